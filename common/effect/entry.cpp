@@ -1,0 +1,136 @@
+// The transfer entry point: argument checks, the off-screen composition of
+// transparent and raster-operation transfers, the pass brush of multi-pass
+// transfers, then exactly one transition routine.
+#include <duvivu15r.h>
+
+#include "composition.h"
+#include "context.h"
+#include "dispatch.h"
+
+#include <kernel/dizazi15d.h>
+
+using namespace duv;
+
+namespace {
+
+bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+
+// The off-screen copy of the destination that a transparent or raster-
+// operation transfer composes into before the transition runs from it.
+struct OffscreenCopy {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ displaced = nullptr;
+
+    int Create(HDC destDC, int width, int height) {
+        dc = dz::TrackCreateCompatibleDC(destDC, DUV_HERE);
+        if (!dc) return ResultFailure;
+        bitmap = dz::TrackCreateCompatibleBitmap(destDC, width, height, DUV_HERE);
+        if (!bitmap) {
+            dz::TrackDeleteDC(dc, DUV_HERE);
+            dc = nullptr;
+            return ResultFailure;
+        }
+        displaced = SelectObject(dc, bitmap);
+        return ResultSuccess;
+    }
+    void Release() {
+        if (!dc) return;
+        SelectObject(dc, displaced);
+        dz::TrackDeleteObject(bitmap, DUV_HERE);
+        dz::TrackDeleteDC(dc, DUV_HERE);
+        dc = nullptr;
+    }
+};
+
+}  // namespace
+
+extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int32_t destY, int32_t width,
+                                                  int32_t height, HDC srcDC, int32_t srcX, int32_t srcY,
+                                                  int32_t effect, int32_t grain, uint32_t delay, int32_t speed,
+                                                  int32_t cycles, int32_t pass, int32_t passCount,
+                                                  int32_t transparent, COLORREF transparentColor,
+                                                  int32_t edgeBarWidth, COLORREF edgeBarColor, uint32_t rop) {
+    // Argument checks, in order; none of them makes anything.
+    if (passCount == 0) passCount = 1;
+    if (InRange(effect, 17000, 22001)) pass = passCount = 1;
+    if (InRange(effect, 18000, 18002) && (speed < 1 || speed > 256)) return ResultInvalidParameter;
+    if (effect == 0) effect = EffectPlainCopy;
+    if (pass != 1) {
+        if (InRange(effect, 5000, 5263)) {
+            pass = passCount = 1;  // a later pass of a push is a single-pass transfer
+        } else if (std::uint32_t(pass - 1) > std::uint32_t(passCount - 1)) {
+            return ResultInvalidParameter;
+        }
+    }
+    if (width < 0 || height < 0 || !destDC || grain == 0) return ResultInvalidParameter;
+    // Every step loop advances by grain; a negative one would never end.
+    if (grain < 0) return ResultInvalidParameter;
+
+    EffectBltContext c;
+    c.destDC = destDC;
+    c.destX = destX;
+    c.destY = destY;
+    c.width = width;
+    c.height = height;
+    c.srcDC = srcDC;
+    c.srcX = srcX;
+    c.srcY = srcY;
+    c.effect = effect;
+    c.grain = grain;
+    c.delay = delay;
+    c.edgeBarWidth = edgeBarWidth;
+    c.edgeBarColor = edgeBarColor;
+
+    OffscreenCopy copy;
+    if (transparent != 0 || rop != SRCCOPY) {
+        if (copy.Create(destDC, width, height) != ResultSuccess) return ResultFailure;
+        BitBlt(copy.dc, 0, 0, width, height, destDC, destX, destY, SRCCOPY);
+        if (transparent == 0) {
+            BitBlt(copy.dc, 0, 0, width, height, srcDC, srcX, srcY, rop);
+        } else if (int r = TransparentCompose(copy.dc, 0, 0, width, height, srcDC, srcX, srcY, transparentColor,
+                                              rop);
+                   r != ResultSuccess) {
+            copy.Release();
+            return r;
+        }
+        c.srcDC = copy.dc;
+        c.srcX = c.srcY = 0;
+    }
+
+    BitmapEffectRequest request;
+    request.destDC = destDC;
+    request.destX = destX;
+    request.destY = destY;
+    request.width = width;
+    request.height = height;
+    request.effect = effect;
+    request.speed = speed;
+    request.cycles = cycles;
+    request.grain = grain;
+    request.delay = delay;
+    request.rop = rop;
+
+    const bool multiPass = (passCount - 1) != 0;
+    HBRUSH passBrush = nullptr;
+    HGDIOBJ displacedBrush = nullptr;
+    c.rop = SRCCOPY;
+    if (multiPass) {
+        c.rop = kPassRop;
+        passBrush = CreatePassBrush(std::uint32_t(pass - 1), std::uint32_t(passCount - 1));
+        if (!passBrush) {
+            copy.Release();
+            return ResultFailure;
+        }
+        displacedBrush = SelectObject(destDC, passBrush);
+    }
+
+    const int result = RunEffect(c);
+
+    if (multiPass) {
+        SelectObject(destDC, displacedBrush);
+        dz::TrackDeleteObject(passBrush, DUV_HERE);
+    }
+    copy.Release();
+    return result;
+}

@@ -1,0 +1,57 @@
+// Controls of the software GDI that Win32 does not have: the screen's pixel
+// format, forcing the generic raster path, a per-DC recorder of drawing
+// operations for tests, and a virtual performance counter for renderers that
+// run faster than real time.
+#pragma once
+
+#include <gdi/gdi.h>
+
+#include <vector>
+
+namespace gdi::soft {
+
+// Pixel format of the process-wide screen surface behind the "DISPLAY" DC
+// and GetDC(nullptr): 32 (default), 24, 16 (5-6-5) or 8 (with the system
+// palette).  Takes effect for screen DCs created afterwards; the screen is
+// recreated (cleared to black) when the format or size changes.
+bool SetScreenFormat(int bitsPerPixel, int width = 1920, int height = 1080);
+int ScreenBitsPerPixel();
+
+// When set, every raster operation takes the generic span path instead of a
+// named fast path.  Tests run both and compare.
+void ForceGenericPath(bool on);
+bool GenericPathForced();
+
+// One drawing operation as the recorder sees it.
+enum class OpKind { BitBlt, PatBlt, StretchBlt, ScrollDC, SetPixel };
+struct RecordedOp {
+    OpKind kind;
+    int x, y, width, height;   // destination rectangle as given
+    HDC src;                   // BitBlt / StretchBlt source, else null
+    int srcX, srcY;            // source origin
+    int srcWidth, srcHeight;   // StretchBlt source extent
+    DWORD rop;                 // raster operation (0 for ScrollDC)
+    int dx, dy;                // ScrollDC offsets
+    COLORREF color;            // SetPixel colour
+};
+using Recording = std::vector<RecordedOp>;
+
+// Records every drawing operation whose destination is `dc` into `out`
+// (null stops).  The recording is appended to; the caller owns it and must
+// stop recording before it goes away.
+void SetRecorder(HDC dc, Recording* out);
+
+// The performance counter reads this clock when installed (null restores
+// the monotonic clock).  Frequency and count are in the clock's own ticks.
+struct Clock {
+    virtual ~Clock() = default;
+    virtual LONGLONG Frequency() = 0;
+    virtual LONGLONG Count() = 0;
+};
+void SetClock(Clock* clock);
+
+// Number of live GDI objects (DCs, bitmaps, brushes, pens, regions,
+// palettes, fonts) not counting stock objects: a leak check for tests.
+std::size_t LiveObjectCount();
+
+}  // namespace gdi::soft

@@ -1,0 +1,190 @@
+// The software GDI's objects: surfaces and their pixel formats, the GDI
+// objects behind handles, device contexts, and the handle table.
+#pragma once
+
+#include <gdi/gdi.h>
+#include <gdi/soft.h>
+
+#include "region.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace gdi::detail {
+
+// ---- surfaces --------------------------------------------------------------
+// A surface is a rectangle of pixels in one format.  Rows are addressed from
+// the top: Row(y) = top + y * pitch, pitch negative for bottom-up DIBs, so
+// that the raster code never cares how memory is laid out.
+//
+// Formats:
+//   1 bpp: bit 7 of byte 0 is pixel 0; colors[0..1] give the colours
+//          (a DDB's are black and white).
+//   8 bpp: one palette index per byte; colors[0..255].
+//  16 bpp: a little-endian word, masks r/g/b (5-6-5 or 5-5-5).
+//  24 bpp: bytes B, G, R.
+//  32 bpp: a little-endian dword 0x00RRGGBB (masks r/g/b for BI_BITFIELDS).
+// DDB rows are padded to 16 bits, DIB rows to 32 bits, as on Win32.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+    DWORD rMask = 0, gMask = 0, bMask = 0;  // 16 and 32 bpp
+    std::vector<RGBQUAD> colors;            // colour table, <= 8 bpp
+    BYTE* top = nullptr;                    // row 0
+    std::ptrdiff_t pitch = 0;               // bytes from row y to row y + 1
+    std::size_t strideBytes = 0;            // |pitch|
+    std::unique_ptr<BYTE[]> storage;        // owned memory, if any
+    bool isDib = false;
+
+    BYTE* Row(int y) const { return top + std::ptrdiff_t(y) * pitch; }
+    bool Monochrome() const { return bpp == 1; }
+};
+
+// Allocates a zero-filled surface.  ddb chooses 16-bit row padding and
+// top-down rows; otherwise 32-bit padding, bottom-up when bottomUp is set.
+// Returns false (surface untouched) for bad formats or sizes whose byte
+// count does not fit in 31 bits.
+bool AllocateSurface(Surface& s, int width, int height, int bpp, bool ddb, bool bottomUp);
+void SetDefaultMasks(Surface& s);  // 5-6-5 for 16 bpp, 8-8-8 for 32 bpp
+std::size_t RowBytes(int width, int bpp, int alignBits);
+
+// ---- colours ---------------------------------------------------------------
+// COLORREF <-> physical pixel value of a surface.  ColorToPixel takes an RGB
+// value (palette-index colours are resolved by the DC first, see
+// ResolveColor) and returns the nearest pixel value the surface can hold:
+// exact for 24/32 bpp, truncation of the low bits for 16 bpp, the nearest
+// colour-table entry for 1 and 8 bpp.
+DWORD ColorToPixel(const Surface& s, COLORREF rgb);
+COLORREF PixelToColor(const Surface& s, DWORD pixel);
+DWORD ReadPixel(const Surface& s, int x, int y);
+void WritePixel(const Surface& s, int x, int y, DWORD pixel);
+
+// ---- objects ---------------------------------------------------------------
+enum class Kind : std::uint8_t { None, Dc, Bitmap, Brush, Pen, Region, Palette, Font };
+
+struct Object {
+    explicit Object(Kind k) : kind(k) {}
+    virtual ~Object() = default;
+    Kind kind;
+    bool stock = false;        // never deleted, DeleteObject succeeds and does nothing
+    int selected = 0;          // number of DCs that hold it
+    bool deletePending = false;
+};
+
+struct Dc;
+
+struct BitmapObj : Object {
+    BitmapObj() : Object(Kind::Bitmap) {}
+    Surface surface;
+    Dc* selectedInto = nullptr;  // a bitmap lives in at most one DC
+    // DIB sections: the header they were made from (colour table in surface.colors).
+    BITMAPINFOHEADER dibHeader{};
+};
+
+struct BrushObj : Object {
+    BrushObj() : Object(Kind::Brush) {}
+    UINT style = BS_SOLID;     // BS_SOLID, BS_NULL, BS_HATCHED, BS_PATTERN
+    COLORREF color = 0;        // solid and hatch colour
+    int hatch = 0;             // HS_*
+    Surface pattern;           // BS_PATTERN: the brush's own copy of the bitmap
+};
+
+struct PenObj : Object {
+    PenObj() : Object(Kind::Pen) {}
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct RegionObj : Object {
+    RegionObj() : Object(Kind::Region) {}
+    Region region;
+};
+
+struct PaletteObj : Object {
+    PaletteObj() : Object(Kind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+struct FontObj : Object {
+    FontObj() : Object(Kind::Font) {}
+};
+
+// ---- device contexts -------------------------------------------------------
+// The state that SaveDC saves and RestoreDC restores.
+struct DcState {
+    HBITMAP bitmap = nullptr;  // memory DCs only
+    HBRUSH brush = nullptr;
+    HPEN pen = nullptr;
+    HFONT font = nullptr;
+    HPALETTE palette = nullptr;
+    COLORREF textColor = 0x000000;
+    COLORREF bkColor = 0xFFFFFF;
+    int bkMode = OPAQUE;
+    int stretchMode = BLACKONWHITE;
+    POINT brushOrg{0, 0};
+    POINT position{0, 0};
+    std::optional<Region> clip;  // in device coordinates; none = whole surface
+};
+
+struct Dc : Object {
+    Dc() : Object(Kind::Dc) {}
+    DcState state;
+    std::vector<DcState> saved;
+    bool isScreen = false;            // "DISPLAY" / GetDC(nullptr)
+    soft::Recording* recorder = nullptr;
+
+    // The clip in device coordinates intersected with the target's bounds,
+    // rebuilt only when the clip, the selected bitmap or the screen changes
+    // (clipDirty), so that a small blit costs no allocation.
+    Region clipCache;
+    bool clipDirty = true;
+
+    // The pixels this DC draws on: the screen, or the selected bitmap
+    // (a fresh memory DC holds the stock 1 x 1 monochrome bitmap).
+    Surface* Target() const;
+};
+
+// Colour of a COLORREF as seen through a DC: palette-index colours
+// (0x01nnnnnn) read the DC's selected palette; PALETTERGB (0x02......) is
+// taken as the RGB value.
+COLORREF ResolveColor(const Dc& dc, COLORREF c);
+
+// The process-wide screen surface.
+Surface& Screen();
+
+// ---- handle table ----------------------------------------------------------
+// Handles encode a slot index and the slot's generation; a lookup checks
+// both and the object's kind, so a stale or foreign handle gives null.
+HANDLE Register(std::unique_ptr<Object> obj);
+Object* Lookup(HANDLE h);  // lock-free: it sits on every drawing call
+void Unregister(HANDLE h);  // destroys the object
+
+template <class T, Kind K>
+T* LookupAs(HANDLE h) {
+    Object* o = Lookup(h);
+    return (o && o->kind == K) ? static_cast<T*>(o) : nullptr;
+}
+inline Dc* LookupDc(HDC h) { return LookupAs<Dc, Kind::Dc>(h); }
+inline BitmapObj* LookupBitmap(HBITMAP h) { return LookupAs<BitmapObj, Kind::Bitmap>(h); }
+inline BrushObj* LookupBrush(HBRUSH h) { return LookupAs<BrushObj, Kind::Brush>(h); }
+inline PenObj* LookupPen(HPEN h) { return LookupAs<PenObj, Kind::Pen>(h); }
+inline RegionObj* LookupRegion(HRGN h) { return LookupAs<RegionObj, Kind::Region>(h); }
+inline PaletteObj* LookupPalette(HPALETTE h) { return LookupAs<PaletteObj, Kind::Palette>(h); }
+
+// The clip of a DC in device coordinates intersected with its surface's
+// bounds: the one region every drawing operation is clipped to.  Cached in
+// the DC; anything that changes the clip or the target sets clipDirty.
+const Region& EffectiveClip(Dc& dc);
+
+// Appends op to the DC's recorder, if one is attached.
+void RecordOp(const Dc& dc, const soft::RecordedOp& op);
+inline void Record(const Dc& dc, const soft::RecordedOp& op) {
+    if (dc.recorder) RecordOp(dc, op);
+}
+
+}  // namespace gdi::detail

@@ -1,0 +1,101 @@
+// One sweep over every built effect code and the arguments that change how
+// it draws: the destination must end as the expected composite, nothing
+// outside the rectangle may change, and every call must release what it
+// made.
+#include "common/effect/dispatch.h"
+#include "fixture.h"
+
+#include <random>
+
+namespace duvtest {
+namespace {
+
+constexpr int kMargin = 3;
+constexpr COLORREF kKey = RGB(9, 8, 7);
+constexpr std::uint32_t kKeyPixel = 0x090807;
+
+std::vector<int> BuiltCodes() {
+    std::vector<int> codes = {0, 999, 2555};  // the plain copy and two codes without a routine
+    for (const auto& row : duv::DispatchTable())
+        if (row.built)
+            for (int code = row.first; code <= row.last; ++code) codes.push_back(code);
+    return codes;
+}
+
+struct Args {
+    int effect, width, height, grain, passCount, transparent;
+    std::uint32_t rop;
+};
+std::ostream& operator<<(std::ostream& os, const Args& a) {
+    return os << "effect " << a.effect << " " << a.width << "x" << a.height << " grain " << a.grain << " passes "
+              << a.passCount << " transparent " << a.transparent << " rop " << std::hex << a.rop << std::dec;
+}
+
+void CheckOne(const Args& a, std::mt19937& rng) {
+    const int W = a.width + 2 * kMargin, H = a.height + 2 * kMargin;
+    Canvas dest(W, H), src(W, H);
+    dest.Fill([&](int, int) { return rng() & 0xFFFFFF; });
+    src.Fill([&](int, int) { return (rng() % 5 == 0) ? kKeyPixel : rng() & 0xFFFFFF; });
+    const std::vector<std::uint32_t> before = dest.Pixels();
+    const std::size_t live = dz::LiveCount();
+    const std::size_t objects = soft::LiveObjectCount();
+
+    for (int pass = 1; pass <= a.passCount; ++pass) {
+        Blt b{dest.dc(), kMargin, kMargin, a.width, a.height, src.dc(), kMargin, kMargin};
+        b.effect = a.effect;
+        b.grain = a.grain;
+        b.pass = pass;
+        b.passCount = a.passCount;
+        b.transparent = a.transparent;
+        b.transparentColor = kKey;
+        b.edgeBarWidth = 2;
+        b.edgeBarColor = RGB(255, 0, 255);
+        b.rop = a.rop;
+        ASSERT_EQ(b.Run(), 1) << a;
+    }
+    ASSERT_EQ(dz::LiveCount(), live) << a;
+    ASSERT_EQ(soft::LiveObjectCount(), objects) << a;
+
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            const std::uint32_t old = before[std::size_t(y) * W + x], s = src.at(x, y);
+            const bool inside = x >= kMargin && x < kMargin + a.width && y >= kMargin && y < kMargin + a.height;
+            std::uint32_t want = old;
+            if (inside && a.effect != 1001 && !(a.transparent && s == kKeyPixel))
+                want = a.rop == SRCINVERT ? (s ^ old) : s;
+            ASSERT_EQ(dest.at(x, y), want) << a << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(EffectSweep, EveryCodeEndsOnTheCompositeAndStaysInside) {
+    std::mt19937 rng(12345);
+    const std::pair<int, int> sizes[] = {{0, 4}, {1, 1}, {7, 5}, {13, 2}, {25, 17}};
+    for (int effect : BuiltCodes()) {
+        for (auto [w, h] : sizes) {
+            for (int grain : {1, 4, 30}) {
+                for (int passCount : {1, 3}) {
+                    for (int transparent : {0, 1}) {
+                        for (std::uint32_t rop : {SRCCOPY, SRCINVERT}) {
+                            CheckOne({effect, w, h, grain, passCount, transparent, rop}, rng);
+                            if (HasFatalFailure()) return;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(EffectSweep, EveryCodeWithFourPassesOnAnOddRectangle) {
+    std::mt19937 rng(777);
+    for (int effect : BuiltCodes()) {
+        for (int passCount : {2, 4}) {
+            CheckOne({effect, 11, 9, 3, passCount, 0, SRCCOPY}, rng);
+            if (HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace duvtest
