@@ -59,7 +59,7 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     if (pass != 1) {
         if (InRange(effect, 5000, 5263)) {
             pass = passCount = 1;  // a later pass of a push is a single-pass transfer
-        } else if (std::uint32_t(pass - 1) > std::uint32_t(passCount - 1)) {
+        } else if (std::uint32_t(pass) - 1 > std::uint32_t(passCount) - 1) {
             return ResultInvalidParameter;
         }
     }
@@ -111,13 +111,15 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     request.delay = delay;
     request.rop = rop;
 
-    const bool multiPass = (passCount - 1) != 0;
+    // Unsigned, as the pass check reads them: a negative count is a huge one.
+    const std::uint32_t lastIndex = std::uint32_t(passCount) - 1;
+    const bool multiPass = lastIndex != 0;
     HBRUSH passBrush = nullptr;
     HGDIOBJ displacedBrush = nullptr;
     c.rop = SRCCOPY;
     if (multiPass) {
         c.rop = kPassRop;
-        passBrush = CreatePassBrush(std::uint32_t(pass - 1), std::uint32_t(passCount - 1));
+        passBrush = CreatePassBrush(std::uint32_t(pass) - 1, lastIndex);
         if (!passBrush) {
             copy.Release();
             return ResultFailure;

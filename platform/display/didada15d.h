@@ -19,15 +19,37 @@ std::uint32_t GetDisplayFlags();
 // The bits of mask take the bits of values; returns the previous flags.
 std::uint32_t SetDisplayFlags(std::uint32_t mask, std::uint32_t values);
 
-// A palette with which bm shows on dc, or null when dc has no palette.
-// The display library owns it; the caller must not delete it.
+// A palette with which bm shows on dc: the bitmap's colour table (through
+// its lookup table when it has one) for images of 8 bpp or less, on any DC,
+// palettised or not, so that a palette index means the bitmap's colour;
+// null for deeper images, without an image, or for a null argument.  The
+// display library owns it and keeps the last eight it made (the same
+// colours give the same palette); the caller must not delete it.
 HPALETTE CreatePaintPalette(HDC dc, const BitmapHandle* bm);
+// Deletes the palettes CreatePaintPalette keeps; none may still be selected.
+void ReleasePaintPalettes();
 
 // Stretches srcRect of bm (null: the whole bitmap) onto destRect of dc,
 // clipped by srcClip (bitmap coordinates) and destClip (dc coordinates)
 // when given, through the bitmap's orientation and lookup table, with rop.
-// Returns 1, or a negative error code: -13 for bad arguments, -2 when the
-// bitmap has no image.
+//
+// Source rectangles are in the bitmap's orientation and are turned into
+// picture coordinates (RectToOrientation1) after clipping.  The source clip
+// reaches the destination as the destination rectangles of its edges,
+// rounded outward, ceil(offset * destExtent / srcExtent), horizontally from
+// the left and vertically from the bottom edges; that rectangle, cut by
+// destClip, is intersected into dc's clip for the paint (SaveDC /
+// RestoreDC), so nothing outside it changes.  An inverted srcRect or
+// destRect mirrors along that axis and covers what StretchBlt covers for a
+// negative extent: (5, 1, 1, 5) is columns 2..5.  A lookup table is applied
+// to a temporary copy.  Unless display flag 4 is set, an image of 8 bpp or less
+// painted on a palettised dc has its paint palette selected (background)
+// and realised for the paint.  The stretch mode is COLORONCOLOR during the
+// paint (HALFTONE is kept); dc's mode, clip and palette are restored.
+//
+// Returns 1 (also when nothing is visible), -13 for bad arguments, -2 when
+// the bitmap has no image, -1 when a DC or copy cannot be made or the
+// stretch fails.
 int PaintBitmap(HDC dc, const BitmapHandle* bm, const RECT* srcRect, const RECT* srcClip, const RECT* destRect,
                 const RECT* destClip, DWORD rop);
 

@@ -42,8 +42,8 @@ HPALETTE TrackCreatePalette(const LOGPALETTE* lp, int line, const char* file);
 HBITMAP TrackCreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset,
                               int line, const char* file);
 // Deleting a handle the ledger does not hold still asks the GDI to delete it.
-// An object stays in the ledger when the GDI refuses to delete it (say, it is
-// still selected into a DC), so the ledger shows it as the leak it is.
+// An object stays in the ledger when the GDI refuses to delete it (a stale
+// or foreign handle the ledger happens to hold), so it shows as a leak.
 BOOL TrackDeleteDC(HDC dc, int line, const char* file);
 BOOL TrackDeleteObject(HGDIOBJ obj, int line, const char* file);
 

@@ -91,6 +91,7 @@ struct BrushObj : Object {
     COLORREF color = 0;        // solid and hatch colour
     int hatch = 0;             // HS_*
     Surface pattern;           // BS_PATTERN: the brush's own copy of the bitmap
+    HBITMAP patternSource = nullptr;  // BS_PATTERN: the bitmap it was made from (GetObject reports it)
 };
 
 struct PenObj : Object {
@@ -147,6 +148,9 @@ struct Dc : Object {
     // The pixels this DC draws on: the screen, or the selected bitmap
     // (a fresh memory DC holds the stock 1 x 1 monochrome bitmap).
     Surface* Target() const;
+    // Target()'s answer, kept by whatever selects a bitmap (a selected
+    // bitmap is never destroyed, and the screen surface never moves).
+    Surface* targetCache = nullptr;
 };
 
 // Colour of a COLORREF as seen through a DC: palette-index colours

@@ -1,0 +1,409 @@
+// StretchBlt.
+//
+// The pixel mapping, measured on the reference with small odd ratios:
+// number the destination pixels i = 0 .. |w| - 1 from x in the direction of
+// w's sign (x, x + 1, ... or x, x - 1, ...) and the source pixels v the same
+// way from srcX.  Then
+//
+//   enlarging (|w| >= |sw|):  i shows  v = ceil((2i + 1) |sw| / (2 |w|)) - 1
+//   shrinking (|w| <  |sw|):  v falls on i = ceil((2v + 1) |w| / (2 |sw|)) - 1
+//                             (shrinking to one pixel, the last v is dropped)
+//
+// so a mirrored blit is the same mapping walked backwards.  Shrinking, the
+// source pixels that fall on one destination pixel are combined by the
+// stretch mode: BLACKONWHITE ANDs them, WHITEONBLACK ORs them,
+// COLORONCOLOR keeps one (across a row the last, down a column the first);
+// HALFTONE samples bilinearly at v = i |sw| / |w| (no centring, the far
+// neighbour clamped to the source), rounding to nearest.  Source pixels
+// outside the source bitmap are simply absent: a destination pixel none of
+// whose source pixels exists is left untouched.
+//
+// Everything is converted to the destination format before it is combined,
+// then the ternary operation runs as in BitBlt.
+#include "raster.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace gdi::detail::raster {
+
+namespace {
+
+// One axis of a stretch: for each destination index, the range of source
+// pixels (actual coordinates, lo <= hi) and the one COLORONCOLOR keeps.
+struct Axis {
+    std::vector<int> lo, hi, pick;
+    int first = 0, last = -1;  // destination indices with a non-empty range
+};
+
+// dst: |w| indices; src: |sw| virtual pixels, actual = srcX + sign * v,
+// actual in [0, limit).  keepLast chooses COLORONCOLOR's survivor.
+void BuildAxis(Axis& a, int dstExt, int srcX, int srcExt, int limit, bool keepLast) {
+    const int dw = dstExt < 0 ? -dstExt : dstExt;
+    const int sw = srcExt < 0 ? -srcExt : srcExt;
+    const int sign = srcExt < 0 ? -1 : 1;
+    std::vector<int> vFirst(std::size_t(dw), 0), vLast(std::size_t(dw), -1);
+    if (dw >= sw) {
+        for (int i = 0; i < dw; ++i) {
+            const std::int64_t num = std::int64_t(2 * i + 1) * sw;
+            const int v = int((num + 2 * std::int64_t(dw) - 1) / (2 * std::int64_t(dw))) - 1;
+            vFirst[std::size_t(i)] = vLast[std::size_t(i)] = v;
+        }
+    } else {
+        const int count = dw == 1 ? sw - 1 : sw;
+        for (int v = 0; v < count; ++v) {
+            const std::int64_t num = std::int64_t(2 * v + 1) * dw;
+            const int i = int((num + 2 * std::int64_t(sw) - 1) / (2 * std::int64_t(sw))) - 1;
+            if (i < 0 || i >= dw) continue;
+            if (vLast[std::size_t(i)] < 0) vFirst[std::size_t(i)] = v;
+            vLast[std::size_t(i)] = v;
+        }
+    }
+    // Virtual pixels that exist: actual = srcX + sign * v in [0, limit).
+    int vMin, vMax;
+    if (sign > 0) {
+        vMin = -srcX;
+        vMax = limit - 1 - srcX;
+    } else {
+        vMin = srcX - (limit - 1);
+        vMax = srcX;
+    }
+    a.lo.assign(std::size_t(dw), 0);
+    a.hi.assign(std::size_t(dw), -1);
+    a.pick.assign(std::size_t(dw), 0);
+    a.first = dw;
+    a.last = -1;
+    for (int i = 0; i < dw; ++i) {
+        const int f = std::max(vFirst[std::size_t(i)], vMin), l = std::min(vLast[std::size_t(i)], vMax);
+        if (vLast[std::size_t(i)] < 0 || f > l) continue;
+        const int af = srcX + sign * f, al = srcX + sign * l;
+        a.lo[std::size_t(i)] = std::min(af, al);
+        a.hi[std::size_t(i)] = std::max(af, al);
+        a.pick[std::size_t(i)] = keepLast ? al : af;
+        a.first = std::min(a.first, i);
+        a.last = i;
+    }
+}
+
+// Destination coordinate of index i and back.
+inline int DstCoord(int x, int ext, int i) { return ext < 0 ? x - i : x + i; }
+inline int DstIndex(int x, int ext, int X) { return ext < 0 ? x - X : X - x; }
+
+struct StretchCall {
+    const Surface* dst;
+    const Surface* src;
+    const Converter* conv;
+    const Pattern* pat;
+    unsigned op;
+    RopRowFn rop;
+    int mode;
+    int x, w, y, h;  // destination origin and extents as given
+    const Axis* cols;
+    const Axis* rows;
+};
+
+// Combines the converted source rows of one destination row over the
+// columns [c0, c1] into `acc`.
+void BuildSourceRow(const StretchCall& k, int iy, int c0, int c1, DWORD* acc, DWORD* tmp) {
+    const int n = c1 - c0 + 1;
+    const Axis& rows = *k.rows;
+    if (k.mode == COLORONCOLOR) {
+        LoadConverted(*k.conv, c0, rows.pick[std::size_t(iy)], n, acc);
+        return;
+    }
+    const int r0 = rows.lo[std::size_t(iy)], r1 = rows.hi[std::size_t(iy)];
+    LoadConverted(*k.conv, c0, r0, n, acc);
+    for (int r = r0 + 1; r <= r1; ++r) {
+        LoadConverted(*k.conv, c0, r, n, tmp);
+        if (k.mode == WHITEONBLACK)
+            for (int i = 0; i < n; ++i) acc[i] |= tmp[i];
+        else
+            for (int i = 0; i < n; ++i) acc[i] &= tmp[i];
+    }
+}
+
+void StretchRect(const StretchCall& k, const RECT& r) {
+    const int n = r.right - r.left;
+    const Axis& cols = *k.cols;
+    // Source columns this rectangle needs.
+    int c0 = 0x7FFFFFFF, c1 = -1;
+    for (int X = r.left; X < r.right; ++X) {
+        const int ix = DstIndex(k.x, k.w, X);
+        c0 = std::min(c0, cols.lo[std::size_t(ix)]);
+        c1 = std::max(c1, cols.hi[std::size_t(ix)]);
+    }
+    const int sn = c1 - c0 + 1;
+    DWORD* acc = Scratch(5, std::size_t(sn));
+    DWORD* tmp = Scratch(6, std::size_t(sn));
+    DWORD* s = Scratch(1, std::size_t(n));
+    DWORD* d = Scratch(0, std::size_t(n));
+    DWORD* p = Scratch(2, std::size_t(n));
+    DWORD* keep = Scratch(3, std::size_t(n));
+    DWORD* m = Scratch(4, std::size_t(n));
+    const bool usesP = RopUsesPattern(k.op);
+    const bool masked = usesP && k.pat->masked;
+    // Enlarging vertically, consecutive rows show the same source rows:
+    // build each distinct source row once.
+    std::int64_t builtKey = -1;
+    for (int Y = r.top; Y < r.bottom; ++Y) {
+        const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
+        const Axis& rows = *k.rows;
+        const std::int64_t key = k.mode == COLORONCOLOR
+                                     ? std::int64_t(rows.pick[iy])
+                                     : (std::int64_t(rows.lo[iy]) << 32) | std::uint32_t(rows.hi[iy]);
+        if (key != builtKey) {
+            builtKey = key;
+            BuildSourceRow(k, int(iy), c0, c1, acc, tmp);
+            for (int X = r.left; X < r.right; ++X) {
+                const std::size_t ix = std::size_t(DstIndex(k.x, k.w, X));
+                DWORD v;
+                if (k.mode == COLORONCOLOR) {
+                    v = acc[cols.pick[ix] - c0];
+                } else {
+                    const int lo = cols.lo[ix] - c0, hi = cols.hi[ix] - c0;
+                    v = acc[lo];
+                    if (k.mode == WHITEONBLACK)
+                        for (int q = lo + 1; q <= hi; ++q) v |= acc[q];
+                    else
+                        for (int q = lo + 1; q <= hi; ++q) v &= acc[q];
+                }
+                s[X - r.left] = v;
+            }
+        }
+        LoadRow(*k.dst, r.left, Y, n, d);
+        if (usesP) {
+            const DWORD* pr = k.pat->Row(Y);
+            const DWORD* mr = masked ? k.pat->MaskRow(Y) : nullptr;
+            int q = k.pat->Phase(r.left);
+            for (int i = 0; i < n; ++i) {
+                p[i] = pr[q];
+                if (masked) m[i] = mr[q];
+                if (++q == k.pat->width) q = 0;
+            }
+        }
+        if (masked) std::copy(d, d + n, keep);
+        k.rop(d, s, p, n);
+        if (masked)
+            for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | (keep[i] & ~m[i]);
+        StoreRow(*k.dst, r.left, Y, n, d);
+    }
+}
+
+// HALFTONE: bilinear samples in RGB, rounded to nearest.
+struct Halftone {
+    std::vector<int> c0, c1, wc;  // per destination index: near and far source column, weight of far (of |w|)
+    std::vector<int> r0, r1, wr;
+    int first = 0, last = -1, rfirst = 0, rlast = -1;
+};
+
+void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<int>& wt, int& first, int& last,
+                       int dstExt, int srcX, int srcExt, int limit) {
+    const int dw = std::abs(dstExt), sw = std::abs(srcExt), sign = srcExt < 0 ? -1 : 1;
+    a0.assign(std::size_t(dw), 0);
+    a1.assign(std::size_t(dw), 0);
+    wt.assign(std::size_t(dw), 0);
+    first = dw;
+    last = -1;
+    for (int i = 0; i < dw; ++i) {
+        const std::int64_t num = std::int64_t(i) * sw;
+        const int v0 = int(num / dw);
+        const int frac = int(num % dw);
+        const int v1 = std::min(v0 + 1, sw - 1);
+        const int x0 = srcX + sign * v0;
+        int x1 = srcX + sign * v1;
+        if (x0 < 0 || x0 >= limit) continue;
+        if (x1 < 0 || x1 >= limit) x1 = x0;
+        a0[std::size_t(i)] = x0;
+        a1[std::size_t(i)] = x1;
+        wt[std::size_t(i)] = frac;
+        first = std::min(first, i);
+        last = i;
+    }
+}
+
+COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
+    const DWORD v = ReadPixel(*k.src, x, y);
+    if (IsMonoDdb(*k.src) && !IsMonoDdb(*k.dst))
+        return ResolveColor(dstDc, v ? dstDc.state.bkColor : dstDc.state.textColor);
+    return PixelToColor(*k.src, v);
+}
+
+void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, const RECT& r) {
+    const int n = r.right - r.left;
+    DWORD* s = Scratch(1, std::size_t(n));
+    DWORD* d = Scratch(0, std::size_t(n));
+    DWORD* p = Scratch(2, std::size_t(n));
+    const std::int64_t dw = std::abs(k.w), dh = std::abs(k.h), den = dw * dh;
+    const bool usesP = RopUsesPattern(k.op);
+    for (int Y = r.top; Y < r.bottom; ++Y) {
+        const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
+        const std::int64_t fy = ht.wr[iy];
+        for (int X = r.left; X < r.right; ++X) {
+            const std::size_t ix = std::size_t(DstIndex(k.x, k.w, X));
+            const std::int64_t fx = ht.wc[ix];
+            const COLORREF c00 = SourceColor(k, dstDc, ht.c0[ix], ht.r0[iy]);
+            const COLORREF c10 = SourceColor(k, dstDc, ht.c1[ix], ht.r0[iy]);
+            const COLORREF c01 = SourceColor(k, dstDc, ht.c0[ix], ht.r1[iy]);
+            const COLORREF c11 = SourceColor(k, dstDc, ht.c1[ix], ht.r1[iy]);
+            COLORREF out = 0;
+            for (int sh = 0; sh < 24; sh += 8) {
+                const std::int64_t v = std::int64_t((c00 >> sh) & 0xFF) * (dw - fx) * (dh - fy) +
+                                       std::int64_t((c10 >> sh) & 0xFF) * fx * (dh - fy) +
+                                       std::int64_t((c01 >> sh) & 0xFF) * (dw - fx) * fy +
+                                       std::int64_t((c11 >> sh) & 0xFF) * fx * fy;
+                out |= COLORREF((v + den / 2) / den) << sh;
+            }
+            s[X - r.left] = k.dst->bpp <= 8 ? NearestCached(*k.dst, out) : ColorToPixel(*k.dst, out);
+        }
+        LoadRow(*k.dst, r.left, Y, n, d);
+        if (usesP) {
+            const DWORD* pr = k.pat->Row(Y);
+            int q = k.pat->Phase(r.left);
+            for (int i = 0; i < n; ++i) {
+                p[i] = pr[q];
+                if (++q == k.pat->width) q = 0;
+            }
+        }
+        k.rop(d, s, p, n);
+        StoreRow(*k.dst, r.left, Y, n, d);
+    }
+}
+
+thread_local Axis tlsCols, tlsRows;
+thread_local Halftone tlsHalftone;
+thread_local Pattern tlsStretchPattern;
+thread_local Converter tlsStretchConverter;
+
+// Destination bounds of the indices [first, last] of an axis.
+inline void AxisBounds(int x, int ext, int first, int last, int& lo, int& hi) {
+    const int a = DstCoord(x, ext, first), b = DstCoord(x, ext, last);
+    lo = std::min(a, b);
+    hi = std::max(a, b) + 1;
+}
+
+}  // namespace
+
+void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy, int sw, int sh, unsigned op) {
+    const Surface* dst = dstDc.Target();
+    const Surface* src = srcDc.Target();
+    if (!dst || !dst->top || !src || !src->top) return;
+    const Region& clip = EffectiveClip(dstDc);
+    StretchCall k{};
+    k.dst = dst;
+    k.src = src;
+    k.op = op;
+    k.rop = RopRow(op);
+    k.x = x;
+    k.w = w;
+    k.y = y;
+    k.h = h;
+    k.mode = dstDc.state.stretchMode;
+    if (k.mode < BLACKONWHITE || k.mode > HALFTONE) k.mode = BLACKONWHITE;
+    if (RopUsesPattern(op)) {
+        RealizeBrush(dstDc, *dst, tlsStretchPattern);
+        if (tlsStretchPattern.none) return;
+        k.pat = &tlsStretchPattern;
+    }
+    // Each axis's destination extent limited to pixels that have a source.
+    int xlo, xhi, ylo, yhi;
+    if (k.mode == HALFTONE) {
+        Halftone& ht = tlsHalftone;
+        BuildHalftoneAxis(ht.c0, ht.c1, ht.wc, ht.first, ht.last, w, sx, sw, src->width);
+        BuildHalftoneAxis(ht.r0, ht.r1, ht.wr, ht.rfirst, ht.rlast, h, sy, sh, src->height);
+        if (ht.last < ht.first || ht.rlast < ht.rfirst) return;
+        AxisBounds(x, w, ht.first, ht.last, xlo, xhi);
+        AxisBounds(y, h, ht.rfirst, ht.rlast, ylo, yhi);
+    } else {
+        BuildAxis(tlsCols, w, sx, sw, src->width, true);
+        BuildAxis(tlsRows, h, sy, sh, src->height, false);
+        if (tlsCols.last < tlsCols.first || tlsRows.last < tlsRows.first) return;
+        AxisBounds(x, w, tlsCols.first, tlsCols.last, xlo, xhi);
+        AxisBounds(y, h, tlsRows.first, tlsRows.last, ylo, yhi);
+        k.cols = &tlsCols;
+        k.rows = &tlsRows;
+        BuildConverter(tlsStretchConverter, srcDc, *src, dstDc, *dst);
+        k.conv = &tlsStretchConverter;
+    }
+    const RECT bounds = Intersect(RECT{xlo, ylo, xhi, yhi}, clip.Extents());
+    if (EmptyRect(bounds)) return;
+
+    // Reading and writing one surface: stretch from a copy of the source.
+    Surface shadow;
+    std::vector<BYTE> copy;
+    if (src->top == dst->top) {
+        copy.resize(src->strideBytes * std::size_t(src->height));
+        for (int row = 0; row < src->height; ++row)
+            std::copy(src->Row(row), src->Row(row) + src->strideBytes, copy.begin() + std::ptrdiff_t(src->strideBytes) * row);
+        shadow.width = src->width;
+        shadow.height = src->height;
+        shadow.bpp = src->bpp;
+        shadow.rMask = src->rMask;
+        shadow.gMask = src->gMask;
+        shadow.bMask = src->bMask;
+        shadow.isDib = src->isDib;
+        shadow.colors = src->colors;
+        shadow.top = copy.data();
+        shadow.pitch = std::ptrdiff_t(src->strideBytes);
+        shadow.strideBytes = src->strideBytes;
+        k.src = &shadow;
+        tlsStretchConverter.src = &shadow;
+    }
+
+    if (k.mode == HALFTONE) {
+        ForEachClipRect(clip, bounds, false, [&](const RECT& c) { HalftoneRect(k, dstDc, tlsHalftone, c); });
+    } else {
+        ForEachClipRect(clip, bounds, false, [&](const RECT& c) { StretchRect(k, c); });
+    }
+}
+
+}  // namespace gdi::detail::raster
+
+namespace gdi {
+
+using namespace detail;
+
+BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, int srcY, int srcWidth,
+                int srcHeight, DWORD rop) {
+    Dc* dst = LookupDc(hdst);
+    if (!dst) return FALSE;
+    soft::RecordedOp rec{};
+    rec.kind = soft::OpKind::StretchBlt;
+    rec.x = x;
+    rec.y = y;
+    rec.width = width;
+    rec.height = height;
+    rec.src = hsrc;
+    rec.srcX = srcX;
+    rec.srcY = srcY;
+    rec.srcWidth = srcWidth;
+    rec.srcHeight = srcHeight;
+    rec.rop = rop;
+    Record(*dst, rec);
+
+    const unsigned op = (rop >> 16) & 0xFF;
+    if (!raster::RopUsesSource(op)) {
+        if (width == 0 || height == 0) return TRUE;
+        long long px = x, py = y, w = width, h = height;
+        if (w < 0) px += w + 1, w = -w;
+        if (h < 0) py += h + 1, h = -h;
+        raster::RunBlit(*dst, raster::MakeRect(px, py, w, h), nullptr, 0, 0, op);
+        return TRUE;
+    }
+    Dc* src = LookupDc(hsrc);
+    if (!src) return FALSE;
+    if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
+    if (width == srcWidth && height == srcHeight) {
+        // Same size, same direction: a BitBlt (negative extents flip both sides alike).
+        long long dx = x, dy = y, sx = srcX, sy = srcY, w = width, h = height;
+        if (w < 0) dx += w + 1, sx += w + 1, w = -w;
+        if (h < 0) dy += h + 1, sy += h + 1, h = -h;
+        raster::RunBlit(*dst, raster::MakeRect(dx, dy, w, h), src, raster::Clamp30(sx - dx), raster::Clamp30(sy - dy),
+                        op);
+        return TRUE;
+    }
+    raster::RunStretch(*dst, x, y, width, height, *src, srcX, srcY, srcWidth, srcHeight, op);
+    return TRUE;
+}
+
+}  // namespace gdi
