@@ -1,4 +1,5 @@
 #include "composition.h"
+#include "memory_surface.h"
 
 #include <display/didada15d.h>
 #include <duvivu15r.h>
@@ -6,20 +7,6 @@
 
 namespace duv {
 namespace {
-
-// A memory DC with a bitmap selected, released in reverse order of making.
-struct WorkSurface {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ old = nullptr;
-
-    void Release() {
-        if (old) SelectObject(dc, old);
-        if (bitmap) dz::TrackDeleteObject(bitmap, DUV_HERE);
-        if (dc) dz::TrackDeleteDC(dc, DUV_HERE);
-        *this = {};
-    }
-};
 
 constexpr DWORD kSrcAndNotMask = 0x00220326;  // D = D & ~S
 
@@ -29,7 +16,7 @@ int MaskedCopy(HDC destDC, int destX, int destY, int width, int height, HDC srcD
                int, int, std::uint32_t rop) {
     if (!destDC || !srcDC || !maskDC) return ResultInvalidParameter;
 
-    WorkSurface a, b;
+    MemorySurface a, b;
     a.dc = dz::TrackCreateCompatibleDC(destDC, DUV_HERE);
     if (a.dc) b.dc = dz::TrackCreateCompatibleDC(destDC, DUV_HERE);
     if (b.dc) a.bitmap = dz::TrackCreateCompatibleBitmap(destDC, width, height, DUV_HERE);
@@ -41,8 +28,8 @@ int MaskedCopy(HDC destDC, int destX, int destY, int width, int height, HDC srcD
         if (a.dc) dz::TrackDeleteDC(a.dc, DUV_HERE);
         return ResultFailure;
     }
-    a.old = SelectObject(a.dc, a.bitmap);
-    b.old = SelectObject(b.dc, b.bitmap);
+    a.displaced = SelectObject(a.dc, a.bitmap);
+    b.displaced = SelectObject(b.dc, b.bitmap);
 
     // A: the destination where the mask is white, black elsewhere.
     BitBlt(a.dc, 0, 0, width, height, destDC, destX, destY, SRCCOPY);
@@ -55,8 +42,8 @@ int MaskedCopy(HDC destDC, int destX, int destY, int width, int height, HDC srcD
     BitBlt(a.dc, 0, 0, width, height, b.dc, 0, 0, SRCPAINT);
     BitBlt(destDC, destX, destY, width, height, a.dc, 0, 0, SRCCOPY);
 
-    SelectObject(b.dc, b.old);
-    SelectObject(a.dc, a.old);
+    SelectObject(b.dc, b.displaced);
+    SelectObject(a.dc, a.displaced);
     dz::TrackDeleteObject(b.bitmap, DUV_HERE);
     dz::TrackDeleteObject(a.bitmap, DUV_HERE);
     dz::TrackDeleteDC(b.dc, DUV_HERE);
@@ -68,30 +55,19 @@ int TransparentCompose(HDC destDC, int, int, int width, int height, HDC srcDC, i
                        COLORREF transparentColor, std::uint32_t rop) {
     if (!destDC || !srcDC) return ResultInvalidParameter;
 
-    WorkSurface mask;
-    mask.dc = dz::TrackCreateCompatibleDC(destDC, DUV_HERE);
-    if (!mask.dc) return ResultFailure;
-    mask.bitmap = dz::TrackCreateBitmap(width, height, 1, 1, nullptr, DUV_HERE);
-    if (!mask.bitmap) {
-        mask.Release();
-        return ResultFailure;
-    }
-    mask.old = SelectObject(mask.dc, mask.bitmap);
+    MemorySurface mask;
+    if (mask.CreateMonochrome(destDC, width, height) != 1) return ResultFailure;
 
     // The work copy has the screen's colour format, so that the transparent
     // colour is compared in the form the display gives it.  A failure here
     // is reported like the mask's, after releasing what was made.
     HDC display = dz::TrackCreateDisplayDC(DUV_HERE);
-    WorkSurface work;
-    if (display) work.dc = dz::TrackCreateCompatibleDC(destDC, DUV_HERE);
-    if (work.dc) work.bitmap = dz::TrackCreateCompatibleBitmap(display, width, height, DUV_HERE);
-    if (!work.bitmap) {
-        work.Release();
+    MemorySurface work;
+    if (!display || work.Create(destDC, width, height, display) != 1) {
         if (display) dz::TrackDeleteDC(display, DUV_HERE);
         mask.Release();
         return ResultFailure;
     }
-    work.old = SelectObject(work.dc, work.bitmap);
 
     HPALETTE oldPalette = nullptr;
     const bool paletteIndex = (transparentColor & 0x01000000u) != 0;

@@ -6,6 +6,7 @@
 #include "composition.h"
 #include "context.h"
 #include "dispatch.h"
+#include "memory_surface.h"
 
 #include <kernel/dizazi15d.h>
 
@@ -14,34 +15,6 @@ using namespace duv;
 namespace {
 
 bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
-
-// The off-screen copy of the destination that a transparent or raster-
-// operation transfer composes into before the transition runs from it.
-struct OffscreenCopy {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ displaced = nullptr;
-
-    int Create(HDC destDC, int width, int height) {
-        dc = dz::TrackCreateCompatibleDC(destDC, DUV_HERE);
-        if (!dc) return ResultFailure;
-        bitmap = dz::TrackCreateCompatibleBitmap(destDC, width, height, DUV_HERE);
-        if (!bitmap) {
-            dz::TrackDeleteDC(dc, DUV_HERE);
-            dc = nullptr;
-            return ResultFailure;
-        }
-        displaced = SelectObject(dc, bitmap);
-        return ResultSuccess;
-    }
-    void Release() {
-        if (!dc) return;
-        SelectObject(dc, displaced);
-        dz::TrackDeleteObject(bitmap, DUV_HERE);
-        dz::TrackDeleteDC(dc, DUV_HERE);
-        dc = nullptr;
-    }
-};
 
 }  // namespace
 
@@ -82,7 +55,9 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     c.edgeBarWidth = edgeBarWidth;
     c.edgeBarColor = edgeBarColor;
 
-    OffscreenCopy copy;
+    // The off-screen copy of the destination that a transparent or raster-
+    // operation transfer composes into; the transition then runs from it.
+    MemorySurface copy;
     if (transparent != 0 || rop != SRCCOPY) {
         if (copy.Create(destDC, width, height) != ResultSuccess) return ResultFailure;
         BitBlt(copy.dc, 0, 0, width, height, destDC, destX, destY, SRCCOPY);

@@ -1,5 +1,7 @@
 #include "step_frame.h"
 
+#include "memory_surface.h"
+
 namespace duv {
 
 void Delay(std::uint32_t ms) {
@@ -49,19 +51,14 @@ int StepFrame::Notify(std::uint32_t percent) {
 }
 
 int EdgeBar::SetUp(int bw, int bh) {
-    c_.edgeBarDC = dz::TrackCreateCompatibleDC(c_.destDC, DUV_HERE);
-    if (!c_.edgeBarDC) return -1;
-    c_.edgeBarBitmap = dz::TrackCreateCompatibleBitmap(c_.destDC, bw, bh, DUV_HERE);
-    if (!c_.edgeBarBitmap) {
-        dz::TrackDeleteDC(c_.edgeBarDC, DUV_HERE);
-        c_.edgeBarDC = nullptr;
-        return -1;
-    }
-    c_.edgeBarOldBitmap = SelectObject(c_.edgeBarDC, c_.edgeBarBitmap);
+    MemorySurface bar;
+    if (int r = bar.Create(c_.destDC, bw, bh); r != 1) return r;
+    c_.edgeBarDC = bar.dc;
+    c_.edgeBarBitmap = bar.bitmap;
+    c_.edgeBarOldBitmap = bar.displaced;
     active_ = true;
-    // The bar is painted once; each step copies it with one BitBlt.  The
-    // brush cannot fail to matter here: without it the bar keeps the
-    // bitmap's initial black.
+    // The bar is painted once; each step copies it with one BitBlt.  Without
+    // the brush the bar keeps the bitmap's initial black.
     if (HBRUSH brush = dz::TrackCreateSolidBrush(c_.edgeBarColor, DUV_HERE)) {
         HGDIOBJ old = SelectObject(c_.edgeBarDC, brush);
         PatBlt(c_.edgeBarDC, 0, 0, bw, bh, PATCOPY);
@@ -78,9 +75,7 @@ void EdgeBar::Draw(int x, int y, int w, int h, int barX, int barY) const {
 
 void EdgeBar::Release() {
     if (!active_) return;
-    SelectObject(c_.edgeBarDC, c_.edgeBarOldBitmap);
-    dz::TrackDeleteObject(c_.edgeBarBitmap, DUV_HERE);
-    dz::TrackDeleteDC(c_.edgeBarDC, DUV_HERE);
+    MemorySurface{c_.edgeBarDC, c_.edgeBarBitmap, c_.edgeBarOldBitmap}.Release();
     c_.edgeBarDC = nullptr;
     c_.edgeBarBitmap = nullptr;
     c_.edgeBarOldBitmap = nullptr;

@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,23 @@ TEST(TrackedMemory, RefusesOverflowAndZeroesBlocks) {
     dz::TrackFreeZeroed(p, __LINE__, kHere);  // already released
     dz::TrackFreeZeroed(e1, __LINE__, kHere);
     dz::TrackFree(e2, __LINE__, kHere);
+    EXPECT_EQ(dz::LiveCount(), live);
+}
+
+TEST(TrackedMemory, LedgerSurvivesConcurrentUse) {
+    const std::size_t live = dz::LiveCount();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([] {
+            for (int i = 0; i < 2000; ++i) {
+                void* a = dz::TrackAlloc(1, 8, __LINE__, kHere);
+                void* b = dz::TrackAllocZeroed(2, 8, __LINE__, kHere);
+                dz::TrackFree(a, __LINE__, kHere);
+                dz::TrackFreeZeroed(b, __LINE__, kHere);
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
     EXPECT_EQ(dz::LiveCount(), live);
 }
 

@@ -251,6 +251,34 @@ TEST_F(PaintTest, RefusesBadArgumentsAndFailsCleanly) {
     dz::FreeBitmap(&src);
 }
 
+TEST(PaintPalette, SelectedForThePaintOnAPalettisedScreenOnly) {
+    ASSERT_TRUE(soft::SetScreenFormat(8, 16, 16));
+    HDC screen = dz::TrackCreateDisplayDC(__LINE__, "paint_test");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(GetDeviceCaps(screen, RASTERCAPS) & RC_PALETTE);
+    for (const std::uint32_t flags : {0u, dd::kUseDcPalette}) {
+        SCOPED_TRACE(flags);
+        const std::uint32_t saved = dd::SetDisplayFlags(0xFFFFFFFFu, flags);
+        BitmapHandle src{};
+        MakeSource(src, 8, 1, false);
+        const HGDIOBJ palette = GetCurrentObject(screen, OBJ_PAL);
+        const RECT dest{0, 0, 4, 4};
+        EXPECT_EQ(dd::PaintBitmap(screen, &src, nullptr, nullptr, &dest, nullptr, SRCCOPY), 1);
+        EXPECT_EQ(GetCurrentObject(screen, OBJ_PAL), palette) << "the DC's palette must come back";
+        // Pure primaries and yellow are among the static colours, so they
+        // show exactly either way.
+        EXPECT_EQ(GetPixel(screen, 0, 0), ColorOf('a'));
+        EXPECT_EQ(GetPixel(screen, 3, 0), ColorOf('b'));
+        EXPECT_EQ(GetPixel(screen, 0, 3), ColorOf('c'));
+        EXPECT_EQ(GetPixel(screen, 3, 3), ColorOf('d'));
+        dz::FreeBitmap(&src);
+        dd::SetDisplayFlags(0xFFFFFFFFu, saved);
+    }
+    dz::TrackDeleteDC(screen, __LINE__, "paint_test");
+    soft::SetScreenFormat(32);
+    dd::ReleasePaintPalettes();
+}
+
 TEST(PaintPalette, CachedPerColourTableAndBounded) {
     dd::ReleasePaintPalettes();
     const std::size_t objects = soft::LiveObjectCount();

@@ -221,7 +221,7 @@ std::vector<RGBQUAD> ReadColorTable(const BITMAPINFO* info, const DibFormat& f, 
                                  : PALETTEENTRY{0, 0, 0, 0};
             colors[std::size_t(i)] = RGBQUAD{e.peBlue, e.peGreen, e.peRed, 0};
         }
-    } else {
+    } else if (!colors.empty()) {
         std::memcpy(colors.data(), table, colors.size() * sizeof(RGBQUAD));
         for (auto& c : colors) c.rgbReserved = 0;
     }
