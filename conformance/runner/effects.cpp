@@ -1,0 +1,221 @@
+// Whole effects through Qor_EfxEffectBlt: every built code on a few shapes,
+// the destination captured at every status report and at every pause, then
+// multi-pass, transparent, raster-operation, edge-bar and stopping runs.
+#include "runner.h"
+
+#include <duvivu15r.h>
+#include <kernel/dizazi15d.h>
+
+namespace conf {
+namespace {
+
+struct Shape {
+    const char* name;
+    int bitmapW, bitmapH;      // both bitmaps
+    int destX, destY, w, h;    // the transfer rectangle
+    int srcX, srcY;
+    int grain;
+};
+
+constexpr Shape kShapes[] = {
+    {"odd", 37, 23, 0, 0, 37, 23, 0, 0, 4},
+    {"even", 32, 24, 0, 0, 32, 24, 0, 0, 8},
+    {"below-grain", 5, 3, 0, 0, 5, 3, 0, 0, 8},
+    {"offset", 40, 28, 5, 3, 29, 19, 7, 4, 3},
+    {"grain1", 13, 9, 0, 0, 13, 9, 0, 0, 1},
+    // Source and destination offsets agree modulo 4 (see the multi-pass runs).
+    {"offset4", 40, 28, 5, 3, 29, 19, 9, 7, 3},
+};
+
+struct Run {
+    int effect = 1000;
+    Shape shape = kShapes[0];
+    Format destFormat = Format::Ddb;
+    Format srcFormat = Format::Ddb;
+    int pass = 1, passCount = 1;
+    int transparent = 0;
+    COLORREF transparentColor = 0;
+    int edgeBarWidth = 0;
+    COLORREF edgeBarColor = RGB(255, 0, 128);
+    DWORD rop = SRCCOPY;
+    std::uint32_t stopAt = 1000;  // the first report at or past this percentage stops the run
+};
+
+// What the callback and the pause hook see.
+struct Watch {
+    Sink* sink;
+    const Surface* dest;
+    std::string group;
+    int reports = 0, pauses = 0;
+    std::uint32_t stopAt = 1000;
+    ValueList percents;
+};
+
+int OnReport(std::uint32_t percent, std::uintptr_t user) {
+    auto* w = reinterpret_cast<Watch*>(user);
+    w->percents << percent;
+    w->dest->Capture(*w->sink, w->group + "|report" + std::to_string(w->reports++) + "=" + std::to_string(percent));
+    return percent >= w->stopAt ? 0 : 1;
+}
+
+void OnPause(void* user) {
+    auto* w = static_cast<Watch*>(user);
+    w->dest->Capture(*w->sink, w->group + "|pause" + std::to_string(w->pauses++));
+}
+
+// Runs one transfer (or the passes given) onto dest and records everything.
+void RunOne(Sink& sink, const std::string& group, const Run& r, const Surface& src, const Surface& dest,
+            ValueList& results) {
+    Watch watch{&sink, &dest, group, 0, 0, 1000, {}};
+    watch.stopAt = r.stopAt;
+    dz::SetStatusCallback(&OnReport, reinterpret_cast<std::uintptr_t>(&watch));
+    SetPauseHook(&OnPause, &watch);
+    const Shape& s = r.shape;
+    const int result = Qor_EfxEffectBlt(dest.dc, s.destX, s.destY, s.w, s.h, src.dc, s.srcX, s.srcY, r.effect,
+                                        s.grain, 1, 0, 0, r.pass, r.passCount, r.transparent, r.transparentColor,
+                                        r.edgeBarWidth, r.edgeBarColor, r.rop);
+    SetPauseHook(nullptr, nullptr);
+    dz::SetStatusCallback(nullptr, 0);
+    results << result << watch.reports << watch.pauses;
+    results.v.insert(results.v.end(), watch.percents.v.begin(), watch.percents.v.end());
+    dest.Capture(sink, group + "|final");
+}
+
+void RunPlain(Sink& sink, const std::string& group, const Run& r) {
+    Surface src(r.srcFormat, r.shape.bitmapW, r.shape.bitmapH, 201);
+    Surface dest(r.destFormat, r.shape.bitmapW, r.shape.bitmapH, 202);
+    ValueList results;
+    RunOne(sink, group, r, src, dest, results);
+    sink.Values(group + "|results", results.v);
+}
+
+std::vector<int> BuiltCodes() {
+    std::vector<int> codes = {1000, 1001, 0};
+    for (int c = 2000; c <= 2021; ++c) codes.push_back(c);
+    for (int c = 12000; c <= 12009; ++c) codes.push_back(c);
+    // Codes no family claims copy plainly.
+    codes.push_back(23000);
+    codes.push_back(99999);
+    return codes;
+}
+
+}  // namespace
+
+void RunEffects(Sink& sink) {
+    for (int code : BuiltCodes()) {
+        for (const Shape& s : kShapes) {
+            Run r;
+            r.effect = code;
+            r.shape = s;
+            RunPlain(sink, "effect/" + std::to_string(code) + "/" + s.name, r);
+        }
+    }
+    // Other destination formats for one code of each kind.
+    for (int code : {1000, 2000, 2005, 2009, 2014, 2020, 12000, 12004, 12005, 12007}) {
+        for (Format f : {Format::Dib24, Format::Dib8, Format::Dib32}) {
+            Run r;
+            r.effect = code;
+            r.shape = kShapes[3];
+            r.destFormat = f;
+            r.srcFormat = f;
+            RunPlain(sink, "effect/" + std::to_string(code) + "/offset/" + FormatName(f), r);
+        }
+    }
+}
+
+void RunEffectVariants(Sink& sink) {
+    // The edge bar, narrower and wider than the grain, and wider than the rectangle.
+    for (int code = 2000; code <= 2003; ++code) {
+        for (int bar : {3, 11, 60}) {
+            for (const Shape& s : {kShapes[0], kShapes[3]}) {
+                Run r;
+                r.effect = code;
+                r.shape = s;
+                r.edgeBarWidth = bar;
+                RunPlain(sink, "edgebar/" + std::to_string(code) + "/bar=" + std::to_string(bar) + "/" + s.name, r);
+            }
+        }
+    }
+
+    // Multi-pass: every pass of n onto the same destination, in order.  The
+    // pass brush meets the source in one operation, which Wine aligns right
+    // only where the source and destination offsets agree modulo 4; the
+    // "offset" shape, where they do not, is kept apart as a known difference.
+    for (const Shape& s : {kShapes[0], kShapes[5], kShapes[3]}) {
+        for (int code : {1000, 2000, 2006, 2012, 2020, 12001, 12005, 12008}) {
+            for (int n : {2, 3, 5}) {
+                const std::string group =
+                    std::string("multipass/") + s.name + "/" + std::to_string(code) + "/n=" + std::to_string(n);
+                Surface src(Format::Ddb, s.bitmapW, s.bitmapH, 211);
+                Surface dest(Format::Ddb, s.bitmapW, s.bitmapH, 212);
+                ValueList results;
+                for (int pass = 1; pass <= n; ++pass) {
+                    Run r;
+                    r.effect = code;
+                    r.shape = s;
+                    r.pass = pass;
+                    r.passCount = n;
+                    RunOne(sink, group + "/pass" + std::to_string(pass), r, src, dest, results);
+                }
+                sink.Values(group + "|results", results.v);
+            }
+        }
+    }
+
+    // Transparent transfers: the source's red is left out.
+    for (int code : {1000, 2000, 2004, 2013, 12005, 12006}) {
+        for (Format f : {Format::Ddb, Format::Dib24, Format::Dib8}) {
+            for (COLORREF key : {RGB(255, 0, 0), RGB(1, 2, 3), PALETTEINDEX(2)}) {
+                Run r;
+                r.effect = code;
+                r.shape = kShapes[3];
+                r.destFormat = r.srcFormat = f;
+                r.transparent = 1;
+                r.transparentColor = key;
+                RunPlain(sink, "transparent/" + std::to_string(code) + "/" + FormatName(f) + "/key=" + Hex(key), r);
+            }
+        }
+    }
+
+    // A raster operation other than SRCCOPY, with and without transparency.
+    for (int code : {1000, 2004, 12005}) {
+        for (DWORD rop : {SRCINVERT, SRCAND, NOTSRCCOPY, MERGEPAINT}) {
+            for (int transparent : {0, 1}) {
+                Run r;
+                r.effect = code;
+                r.shape = kShapes[3];
+                r.rop = rop;
+                r.transparent = transparent;
+                r.transparentColor = RGB(255, 255, 255);
+                RunPlain(sink, "rop/" + std::to_string(code) + "/rop=" + Hex(rop >> 16, 2) + (transparent ? "/transparent" : ""),
+                         r);
+            }
+        }
+    }
+
+    // A callback that stops the transfer half way.
+    for (int code : {1000, 2001, 2007, 2010, 2016, 2021, 12002, 12004, 12009}) {
+        Run r;
+        r.effect = code;
+        r.shape = kShapes[0];
+        r.stopAt = 50;
+        RunPlain(sink, "stop/" + std::to_string(code), r);
+    }
+
+    // Arguments the entry point refuses: nothing may be drawn.
+    {
+        Surface src(Format::Ddb, 20, 12, 221);
+        Surface dest(Format::Ddb, 20, 12, 222);
+        ValueList v;
+        v << Qor_EfxEffectBlt(dest.dc, 0, 0, 20, 12, src.dc, 0, 0, 2000, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, SRCCOPY);
+        v << Qor_EfxEffectBlt(dest.dc, 0, 0, -1, 12, src.dc, 0, 0, 2000, 4, 0, 0, 0, 1, 1, 0, 0, 0, 0, SRCCOPY);
+        v << Qor_EfxEffectBlt(dest.dc, 0, 0, 20, 12, src.dc, 0, 0, 2000, 4, 0, 0, 0, 4, 3, 0, 0, 0, 0, SRCCOPY);
+        v << Qor_EfxEffectBlt(nullptr, 0, 0, 20, 12, src.dc, 0, 0, 2000, 4, 0, 0, 0, 1, 1, 0, 0, 0, 0, SRCCOPY);
+        v << Qor_EfxEffectBlt(dest.dc, 0, 0, 20, 12, src.dc, 0, 0, 2000, -3, 0, 0, 0, 1, 1, 0, 0, 0, 0, SRCCOPY);
+        v << Qor_EfxEffectBlt(dest.dc, 0, 0, 0, 12, src.dc, 0, 0, 2000, 4, 0, 0, 0, 1, 1, 0, 0, 0, 0, SRCCOPY);
+        sink.Values("arguments|results", v.v);
+        dest.Capture(sink, "arguments|final");
+    }
+}
+
+}  // namespace conf

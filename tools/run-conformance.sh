@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The conformance comparison: the effects library and the platform libraries
+# built twice from the same source, once on our software GDI and once with
+# mingw-w64 on the system's GDI, which Wine provides.  Every scenario family
+# runs twice under Wine (records that do not reproduce are no reference),
+# once natively, and conformance-compare prints the differences.  Exits
+# non-zero on any difference not explained by conformance/known-differences.md.
+#
+#   tools/run-conformance.sh [--all] [FAMILY ...]
+#
+# Work goes to $CONFORMANCE_DIR (default build-conformance/ in the repository).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+work=${CONFORMANCE_DIR:-$repo/build-conformance}
+jobs=$(nproc)
+compare_args=()
+families=()
+for a in "$@"; do
+  if [[ $a == --all ]]; then compare_args+=(--all); else families+=("$a"); fi
+done
+
+# ---- tools ----------------------------------------------------------------------
+need=()
+command -v wine >/dev/null 2>&1 || [[ -x /usr/lib/wine/wine64 ]] || need+=(wine wine64)
+command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
+command -v cmake >/dev/null 2>&1 || need+=(cmake)
+if ((${#need[@]})); then
+  sudo_cmd=()
+  [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${need[@]}"
+fi
+
+# ---- the two builds ------------------------------------------------------------
+mkdir -p "$work"
+cmake -S conformance -B "$work/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$work/native-cmake.log" 2>&1 ||
+  { cat "$work/native-cmake.log"; exit 1; }
+cmake -S conformance -B "$work/win32" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/conformance/mingw-toolchain.cmake" >"$work/win32-cmake.log" 2>&1 ||
+  { cat "$work/win32-cmake.log"; exit 1; }
+cmake --build "$work/native" -j"$jobs"
+cmake --build "$work/win32" -j"$jobs"
+
+native="$work/native/conformance-runner"
+windows="$work/win32/conformance-runner.exe"
+((${#families[@]})) || mapfile -t families < <("$native" list)
+
+# ---- the runs ------------------------------------------------------------------
+wine=$(command -v wine || echo /usr/lib/wine/wine64)
+export WINEDEBUG=-all
+WINEPREFIX=$(mktemp -d "${TMPDIR:-/tmp}/conformance-wine.XXXXXX")
+export WINEPREFIX
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
+# The prefix is made by the first start; the runner's output is not needed.
+"$wine" "$windows" list >/dev/null 2>&1 || true
+
+rm -rf "$work/reference-a" "$work/reference-b" "$work/ours"
+mkdir -p "$work/reference-a" "$work/reference-b" "$work/ours"
+for f in "${families[@]}"; do
+  for run in a b; do
+    timeout 600 "$wine" "$windows" "$f" "$work/reference-$run/$f.bin" >/dev/null ||
+      echo "reference run $run of $f failed (exit $?)"
+  done
+  # A crash of ours is a finding, not the end of the comparison.
+  timeout 600 "$native" "$f" "$work/ours/$f.bin" >/dev/null || echo "our run of $f failed (exit $?)"
+done
+
+"$work/native/conformance-compare" "${compare_args[@]}" conformance/known-differences.md \
+  "$work/reference-a" "$work/reference-b" "$work/ours" | tee "$work/report.txt"
