@@ -32,6 +32,7 @@ void GenericSpan(const Job& job, const RECT& r) {
     DWORD* keep = masked ? Scratch(3, std::size_t(n)) : nullptr;
     DWORD* m = masked ? Scratch(4, std::size_t(n)) : nullptr;
     const int phase = usesP ? pat->Phase(r.left) : 0;
+    const RopRowFn rop = RopRow(job.op);
 
     auto row = [&](int y) {
         LoadRow(*job.dst, r.left, y, n, d);
@@ -48,7 +49,7 @@ void GenericSpan(const Job& job, const RECT& r) {
             }
         }
         if (masked) std::memcpy(keep, d, sizeof(DWORD) * std::size_t(n));
-        job.rop(d, s, p, n);
+        rop(d, s, p, n);
         if (masked)
             for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | (keep[i] & ~m[i]);
         StoreRow(*job.dst, r.left, y, n, d);
@@ -175,7 +176,6 @@ void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned
     Job job;
     job.dst = dst;
     job.op = op;
-    job.rop = RopRow(op);
     job.pat = pat;
     job.srcDx = srcDx;
     job.srcDy = srcDy;
@@ -220,17 +220,19 @@ using namespace detail;
 BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, int srcY, DWORD rop) {
     Dc* dst = LookupDc(hdst);
     if (!dst) return FALSE;
-    soft::RecordedOp rec{};
-    rec.kind = soft::OpKind::BitBlt;
-    rec.x = x;
-    rec.y = y;
-    rec.width = width;
-    rec.height = height;
-    rec.src = hsrc;
-    rec.srcX = srcX;
-    rec.srcY = srcY;
-    rec.rop = rop;
-    Record(*dst, rec);
+    if (dst->recorder) {
+        soft::RecordedOp rec{};
+        rec.kind = soft::OpKind::BitBlt;
+        rec.x = x;
+        rec.y = y;
+        rec.width = width;
+        rec.height = height;
+        rec.src = hsrc;
+        rec.srcX = srcX;
+        rec.srcY = srcY;
+        rec.rop = rop;
+        Record(*dst, rec);
+    }
 
     const unsigned op = (rop >> 16) & 0xFF;
     Dc* src = nullptr;

@@ -112,11 +112,49 @@ void XorBytes(const Job& job, const RECT& r) {
 }
 
 // ---- source operations on identical formats --------------------------------
+// Moves of up to 32 bytes inline: both halves are loaded before either is
+// stored, so overlap is safe.  Small blits (a dissolve's 8 x 1 cells) spend
+// more in a library call than in the copy.
+inline void SmallMove(BYTE* d, const BYTE* s, std::size_t n) {
+    if (n >= 16) {
+        const V4 a = Load(s), b = Load(s + n - 16);
+        Store(d, a);
+        Store(d + n - 16, b);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else {
+        BYTE t[4];
+        for (std::size_t i = 0; i < n; ++i) t[i] = s[i];
+        for (std::size_t i = 0; i < n; ++i) d[i] = t[i];
+    }
+}
+
 void CopyBytes(const Job& job, const RECT& r) {
     const std::size_t bpp = Bpp8(*job.dst);
     const std::size_t bytes = bpp * std::size_t(r.right - r.left);
     const std::size_t sx = bpp * std::size_t(r.left + job.srcDx), dx = bpp * std::size_t(r.left);
-    ForRows(job, r, [&](int y) { std::memmove(job.dst->Row(y) + dx, job.src->Row(y + job.srcDy) + sx, bytes); });
+    const Surface& d = *job.dst;
+    const Surface& s = *job.src;
+    if (bytes <= 32) {
+        ForRows(job, r, [&](int y) { SmallMove(d.Row(y) + dx, s.Row(y + job.srcDy) + sx, bytes); });
+    } else if (d.pitch == s.pitch && bytes == d.strideBytes && dx == 0 && sx == 0) {
+        // Whole rows of equally laid-out surfaces are one block of memory:
+        // one move, which the C library runs at full memory bandwidth.
+        const int first = d.pitch > 0 ? r.top : r.bottom - 1;
+        std::memmove(d.Row(first), s.Row(first + job.srcDy), bytes * std::size_t(r.bottom - r.top));
+    } else {
+        ForRows(job, r, [&](int y) { std::memmove(job.dst->Row(y) + dx, job.src->Row(y + job.srcDy) + sx, bytes); });
+    }
 }
 
 template <class Op>

@@ -25,7 +25,10 @@
 #include <cstdint>
 #include <vector>
 
-namespace gdi::detail::raster {
+// Everything here is private to the library (hidden from the dynamic symbol
+// table, so calls between the raster files are direct, not through the PLT).
+namespace gdi::detail {
+namespace __attribute__((visibility("hidden"))) raster {
 
 // ---- formats ---------------------------------------------------------------
 // Format keys of the span tables.  None is "no source" (pattern-only ops).
@@ -118,7 +121,6 @@ struct Job {
     const Surface* src = nullptr;     // null for pattern-only operations
     int srcDx = 0, srcDy = 0;         // source pixel = destination pixel + (srcDx, srcDy)
     unsigned op = 0;                  // ternary operation (third byte)
-    RopRowFn rop = nullptr;
     const Converter* conv = nullptr;  // source -> destination format
     const Pattern* pat = nullptr;
     DWORD fill = 0;                   // Fill / Xor classes: the constant pixel
@@ -209,4 +211,5 @@ inline bool EmptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bo
 // once warmed up.
 DWORD* Scratch(int slot, std::size_t count);
 
-}  // namespace gdi::detail::raster
+}  // namespace raster
+}  // namespace gdi::detail
