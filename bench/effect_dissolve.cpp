@@ -46,7 +46,7 @@ struct Canvas {
 };
 
 void BM_CellDissolve12005(benchmark::State& state) {
-    const int W = 1920, H = 1080;
+    const int W = int(state.range(0)), H = int(state.range(1));
     Canvas dest(W, H), src(W, H);
     duv::EffectBltContext c;
     c.destDC = dest.dc;
@@ -68,7 +68,9 @@ void BM_CellDissolve12005(benchmark::State& state) {
     state.counters["allocations_per_call"] = double(allocations);
     state.SetItemsProcessed(std::int64_t(state.iterations() * cells));
 }
-BENCHMARK(BM_CellDissolve12005)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Full HD, and a frame small enough to stay in the caches: the difference is
+// what the scattered order costs in memory traffic.
+BENCHMARK(BM_CellDissolve12005)->Args({1920, 1080})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
