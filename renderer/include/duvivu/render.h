@@ -1,0 +1,135 @@
+// duvivu_render: runs a DUVIVU15R transition between two pictures on a
+// screen of its own and hands every frame that screen shows to the caller.
+//
+// The transition runs in virtual time: the library's only clock is the
+// performance counter, so the renderer installs a counter that advances a
+// little on every read.  The library's pauses (busy waits on that counter)
+// end at once in real time, and whenever virtual time crosses the next frame
+// boundary the screen is sampled.  A frame therefore shows the screen at
+// that instant of the transition's own clock, whether the effect reports
+// progress or not, and rendering is as fast as the machine allows.
+//
+// The library keeps process-wide state (the status callback, the clock), so
+// one transition runs at a time in a process; concurrent calls wait.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duvivu {
+
+// A picture: rows top-down, one 32-bit word per pixel, 0xAARRGGBB (bytes B,
+// G, R, A in memory, as a 32-bpp DIB keeps them).
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+};
+
+inline constexpr int kMaxSide = 16384;
+
+// One frame of the animation.  pixels stays valid only during the callback;
+// the fourth byte of a pixel is whatever the screen holds there (the
+// raster operations may change it), so treat pixels as B, G, R, X.
+struct Frame {
+    const std::uint32_t* pixels = nullptr;
+    int width = 0, height = 0;
+    std::int64_t index = 0;  // 0 is the first picture
+    double time = 0;         // seconds on the output clock: index / fps
+};
+
+struct Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The arguments of Qor_EfxEffectBlt that the caller chooses.  Colours are
+// 0x00RRGGBB.
+struct Transition {
+    int effect = 12005;  // the cell dissolve
+    int grain = 8;
+    std::uint32_t delay = 10;  // milliseconds the library pauses after a step
+    int speed = 0;
+    int cycles = 0;
+    int passes = 1;  // passes 1..passes run in order
+    std::optional<std::uint32_t> transparentColor;
+    int edgeBarWidth = 0;
+    std::uint32_t edgeBarColor = 0xFFFFFF;
+    std::uint32_t rop = 0x00CC0020;  // SRCCOPY
+    std::optional<Rect> rect;        // the part of the picture that changes; all of it when empty
+};
+
+struct Progress {
+    double fraction = 0;              // 0..1
+    std::int64_t frames = 0;          // frames delivered so far
+    std::int64_t expectedFrames = 0;  // 0 when the length is the library's own and not known yet
+};
+
+struct Timing {
+    double fps = 30;
+    // > 0: the transition is paced to last about this long (frames =
+    // round(fps * duration), the last one shows what the transition ends on);
+    // 0: the library's own clock, delay milliseconds per pause.
+    double duration = 0;
+    std::function<void(const Progress&)> onProgress;  // optional
+    const std::atomic<bool>* cancel = nullptr;        // optional: set to stop
+};
+
+// Returns true to go on, false to cancel the transition.
+using FrameCallback = std::function<bool(const Frame&)>;
+
+struct Result {
+    int libraryResult = 1;  // what Qor_EfxEffectBlt returned (1 = success)
+    bool cancelled = false;
+    std::int64_t frames = 0;
+    double duration = 0;  // seconds on the output clock: frames / fps
+    std::string error;    // set when the transition could not run
+    bool ok() const { return error.empty() && !cancelled && libraryResult == 1; }
+};
+
+// Runs the transition from `from` to `to` (same size) and delivers the
+// frames in order: the first shows `from`, the last what the transition
+// ends on.  Frames are streamed, none is kept.
+Result RunTransition(const Image& from, const Image& to, const Transition& transition, const Timing& timing,
+                     const FrameCallback& onFrame);
+// The same, taking the pictures over: they are freed once the transition's
+// own bitmaps hold them.
+Result RunTransition(Image&& from, Image&& to, const Transition& transition, const Timing& timing,
+                     const FrameCallback& onFrame);
+
+// ---- pictures -----------------------------------------------------------
+// Reads a PNG or JPEG file (told apart by content).  Transparent pixels are
+// composed over black.  On failure returns false with a one-line reason.
+bool LoadImage(const std::string& path, Image& out, std::string& error);
+
+enum class Fit { Contain, Cover, Stretch };
+// The picture scaled to width x height: contain letterboxes on black, cover
+// fills and crops the middle, stretch ignores the aspect ratio.  A picture of
+// the right size comes back unchanged.
+Image FitImage(const Image& src, int width, int height, Fit fit);
+
+// The built-in pictures 1 (warm: a gradient with a sun and stripes) and 2
+// (cool: rings over a checkerboard), contrasting everywhere.
+Image BuiltinPicture(int which, int width, int height);
+
+// ---- the effect codes ---------------------------------------------------
+struct EffectInfo {
+    int first = 0, last = 0;  // the range the code belongs to
+    const char* family = "";
+    const char* description = "";
+    bool built = false;       // false: the library runs the code as a plain copy
+    bool known = false;       // some family claims the code (0 and 1000 are the plain copy itself)
+    bool parametric = false;
+    int digits[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-left, bottom-right
+};
+EffectInfo DescribeEffect(int code);
+// True when the library will run `code` as a plain copy although the caller
+// asked for something else: an unknown code or one whose family is not built.
+bool RunsAsPlainCopy(int code);
+
+}  // namespace duvivu

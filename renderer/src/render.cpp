@@ -1,0 +1,393 @@
+// The transition runner: three 32-bpp top-down DIB sections (FROM, TO and
+// the screen), a virtual performance counter, and a sampler that copies
+// nothing but hands the screen to the caller whenever the transition's
+// clock crosses a frame boundary.
+#include <duvivu/render.h>
+
+#include <duvivu15r.h>
+#include <gdi/soft.h>
+#include <kernel/dizazi15d.h>
+
+#include "common/effect/dispatch.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace duvivu {
+namespace {
+
+using namespace gdi;
+
+std::mutex gRunMutex;
+
+// A picture the GDI can draw from and into.
+struct Dib {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ displaced = nullptr;
+    std::uint32_t* bits = nullptr;
+    int width = 0, height = 0;
+
+    bool Create(int w, int h) {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        dc = CreateCompatibleDC(nullptr);
+        if (!dc) return false;
+        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
+        if (!bitmap || !p) return false;
+        displaced = SelectObject(dc, bitmap);
+        bits = static_cast<std::uint32_t*>(p);
+        width = w;
+        height = h;
+        return true;
+    }
+    // GDI keeps the fourth byte of a 32-bpp pixel 0, and compares whole
+    // pixels when it turns colour into a mask: a transparent colour must not
+    // miss because the picture carried an alpha byte.
+    void Load(const Image& img) {
+        for (std::size_t i = 0; i < img.pixels.size(); ++i) bits[i] = img.pixels[i] & 0x00FFFFFFu;
+    }
+    ~Dib() {
+        if (displaced) SelectObject(dc, displaced);
+        if (bitmap) DeleteObject(bitmap);
+        if (dc) DeleteDC(dc);
+    }
+};
+
+constexpr LONGLONG kFrequency = 1'000'000'000;  // virtual nanoseconds
+// A read moves virtual time on by a hundredth of the pause (at least a
+// microsecond): a pause of d ms then ends after about 100 reads and lasts
+// d * 1.01 ms, the same for every pause, so the shape of the timeline is kept
+// and a frame lands within a hundredth of a pause of its instant.
+constexpr LONGLONG kMinQuantum = 1'000;
+constexpr LONGLONG QuantumFor(std::uint32_t delayMs) {
+    return std::max<LONGLONG>(kMinQuantum, LONGLONG(delayMs) * 1'000'000 / 100);
+}
+constexpr LONGLONG kReportUnit = 1'000'000;     // a report's worth of time when nothing pauses
+
+class Runner;
+
+// The counter the library's pauses read.  Each read moves virtual time on by
+// a quantum, so a busy wait ends after a fixed number of reads.
+class VirtualClock final : public soft::Clock {
+public:
+    explicit VirtualClock(Runner& r) : runner_(r) {}
+    LONGLONG Frequency() override { return kFrequency; }
+    LONGLONG Count() override;
+
+    LONGLONG now = 0;
+    LONGLONG next = LLONG_MAX;  // virtual time of the next frame boundary
+    LONGLONG quantum = kMinQuantum;
+
+private:
+    Runner& runner_;
+};
+
+class Runner {
+public:
+    Runner(const Transition& t, const Timing& timing, const FrameCallback& onFrame)
+        : t_(t), timing_(timing), onFrame_(onFrame), clock_(*this) {}
+
+    // The pictures are copied into the GDI's bitmaps; with release set the
+    // callers' copies are freed right after, so that a long run holds them once.
+    Result Run(Image& from, Image& to, bool release);
+
+    // Called by the clock when virtual time reaches clock_.next.
+    void Cross(LONGLONG now);
+    int OnStatus(std::uint32_t percent);
+
+private:
+    static int StatusThunk(std::uint32_t percent, std::uintptr_t user) {
+        return reinterpret_cast<Runner*>(user)->OnStatus(percent);
+    }
+    int RunPasses();  // the library result of the last pass run
+    bool Emit(std::int64_t index);
+    LONGLONG BoundaryOf(std::int64_t index) const;
+    void Aim() { clock_.next = (nextIndex_ <= cap_ && scale_ > 0) ? BoundaryOf(nextIndex_) : LLONG_MAX; }
+    bool CancelRequested() const {
+        return cancelled_ || (timing_.cancel && timing_.cancel->load(std::memory_order_relaxed));
+    }
+    void Cancel() {
+        cancelled_ = true;
+        // Every pause still to come ends on its first read.
+        clock_.quantum = LONGLONG(1) << 50;
+        clock_.next = LLONG_MAX;
+    }
+    void ReportProgress();
+
+    const Transition& t_;
+    const Timing& timing_;
+    const FrameCallback& onFrame_;
+    VirtualClock clock_;
+    Dib from_, to_, screen_;
+
+    bool dryRun_ = false;
+    bool reportClock_ = false;  // the timeline is the reports: nothing pauses
+    std::uint32_t delay_ = 0;
+    std::int64_t reports_ = 0;
+    int pass_ = 1;
+    std::uint32_t percent_ = 0;
+
+    double scale_ = 1;  // output seconds per virtual second
+    std::int64_t nextIndex_ = 1;
+    std::int64_t cap_ = INT64_MAX;  // highest index the sampler may deliver while the library runs
+    std::int64_t expected_ = 0;
+    std::int64_t delivered_ = 0;
+    bool cancelled_ = false;
+};
+
+LONGLONG VirtualClock::Count() {
+    now += quantum;
+    if (now >= next) runner_.Cross(now);
+    return now;
+}
+
+LONGLONG Runner::BoundaryOf(std::int64_t index) const {
+    const long double seconds = (long double)index / ((long double)timing_.fps * scale_);
+    const long double ticks = std::ceil(seconds * kFrequency);
+    return ticks >= (long double)LLONG_MAX ? LLONG_MAX : LONGLONG(ticks);
+}
+
+bool Runner::Emit(std::int64_t index) {
+    if (CancelRequested()) {
+        Cancel();
+        return false;
+    }
+    GdiFlush();
+    Frame f;
+    f.pixels = screen_.bits;
+    f.width = screen_.width;
+    f.height = screen_.height;
+    f.index = index;
+    f.time = double(index) / timing_.fps;
+    ++delivered_;
+    if (!onFrame_(f)) {
+        Cancel();
+        return false;
+    }
+    ReportProgress();
+    return true;
+}
+
+void Runner::Cross(LONGLONG now) {
+    if (dryRun_) return;
+    while (nextIndex_ <= cap_ && now >= BoundaryOf(nextIndex_)) {
+        if (!Emit(nextIndex_)) return;
+        ++nextIndex_;
+    }
+    Aim();
+}
+
+int Runner::OnStatus(std::uint32_t percent) {
+    ++reports_;
+    percent_ = percent;
+    if (CancelRequested()) {
+        Cancel();
+        return 0;
+    }
+    if (reportClock_ && !dryRun_) {
+        // Nothing pauses, so each report is one unit of the transition's
+        // clock; the screen is current here.
+        clock_.now += kReportUnit;
+        if (clock_.now >= clock_.next) Cross(clock_.now);
+        if (cancelled_) return 0;
+    }
+    if (!dryRun_) ReportProgress();
+    return 1;
+}
+
+void Runner::ReportProgress() {
+    if (!timing_.onProgress) return;
+    Progress p;
+    p.frames = delivered_;
+    p.expectedFrames = expected_;
+    if (expected_ > 0) {
+        p.fraction = double(delivered_) / double(expected_);
+    } else {
+        p.fraction = (double(pass_ - 1) + percent_ / 100.0) / double(std::max(1, t_.passes));
+    }
+    p.fraction = std::clamp(p.fraction, 0.0, 1.0);
+    timing_.onProgress(p);
+}
+
+int Runner::RunPasses() {
+    const Rect r = t_.rect.value_or(Rect{0, 0, screen_.width, screen_.height});
+    const int passes = std::max(1, t_.passes);
+    int result = ResultSuccess;
+    for (pass_ = 1; pass_ <= passes && !cancelled_; ++pass_) {
+        percent_ = 0;
+        result = Qor_EfxEffectBlt(screen_.dc, r.x, r.y, r.width, r.height, to_.dc, r.x, r.y, t_.effect, t_.grain,
+                                  delay_, t_.speed, t_.cycles, pass_, passes, t_.transparentColor ? 1 : 0,
+                                  t_.transparentColor ? RGB(BYTE(*t_.transparentColor >> 16),
+                                                            BYTE(*t_.transparentColor >> 8),
+                                                            BYTE(*t_.transparentColor))
+                                                      : 0,
+                                  t_.edgeBarWidth,
+                                  RGB(BYTE(t_.edgeBarColor >> 16), BYTE(t_.edgeBarColor >> 8), BYTE(t_.edgeBarColor)),
+                                  t_.rop);
+        if (result != ResultSuccess) break;
+    }
+    pass_ = std::min(pass_, passes);
+    return result;
+}
+
+// Restores the process-wide hooks on every way out.
+struct HookGuard {
+    std::uintptr_t oldUser = 0;
+    dz::StatusCallback oldCallback = nullptr;
+    HookGuard(soft::Clock* clock, dz::StatusCallback cb, std::uintptr_t user) {
+        oldCallback = dz::QueryStatusCallback(&oldUser);
+        dz::SetStatusCallback(cb, user);
+        soft::SetClock(clock);
+    }
+    ~HookGuard() {
+        soft::SetClock(nullptr);
+        dz::SetStatusCallback(oldCallback, oldUser);
+    }
+    HookGuard(const HookGuard&) = delete;
+    HookGuard& operator=(const HookGuard&) = delete;
+};
+
+Result Runner::Run(Image& from, Image& to, bool release) {
+    Result res;
+    if (from.empty() || to.empty() || from.width != to.width || from.height != to.height ||
+        from.pixels.size() != std::size_t(from.width) * std::size_t(from.height) ||
+        to.pixels.size() != from.pixels.size()) {
+        res.error = "the two pictures must have the same, non-zero size";
+        return res;
+    }
+    if (from.width > kMaxSide || from.height > kMaxSide) {
+        res.error = "pictures are limited to 16384 pixels a side";
+        return res;
+    }
+    if (!(timing_.fps > 0) || timing_.fps > 1000) {
+        res.error = "the frame rate must be above 0 and at most 1000";
+        return res;
+    }
+    if (timing_.duration < 0 || !std::isfinite(timing_.duration)) {
+        res.error = "the duration must be a positive number of seconds";
+        return res;
+    }
+    if (t_.rect) {
+        const Rect& r = *t_.rect;
+        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.width > from.width - r.x ||
+            r.height > from.height - r.y) {
+            res.error = "the rectangle must lie inside the picture";
+            return res;
+        }
+    }
+    if (!from_.Create(from.width, from.height) || !to_.Create(from.width, from.height) ||
+        !screen_.Create(from.width, from.height)) {
+        res.error = "the GDI cannot make the pictures' bitmaps";
+        return res;
+    }
+    from_.Load(from);
+    to_.Load(to);
+    if (release) {
+        from = Image{};
+        to = Image{};
+    }
+
+    HookGuard hooks(&clock_, &Runner::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
+    const bool paced = timing_.duration > 0;
+    delay_ = t_.delay;
+    if (paced && delay_ == 0) delay_ = 1;
+    clock_.quantum = QuantumFor(delay_);
+
+    if (paced) {
+        // A dry run on a screen that clips everything away measures the
+        // transition's own length; the real run is then scaled to fit.
+        dryRun_ = true;
+        IntersectClipRect(screen_.dc, 0, 0, 0, 0);
+        const int dry = RunPasses();
+        SelectClipRgn(screen_.dc, nullptr);
+        dryRun_ = false;
+        if (dry != ResultSuccess && !cancelled_) {
+            res.libraryResult = dry;
+            return res;
+        }
+        const LONGLONG length = clock_.now;
+        const std::int64_t frames = std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps));
+        const double target = double(frames - 1) / timing_.fps;
+        expected_ = frames;
+        cap_ = frames - 2;
+        if (length > 0) {
+            scale_ = target / (double(length) / kFrequency);
+        } else if (reports_ > 0) {
+            reportClock_ = true;
+            scale_ = target / (double(reports_) * kReportUnit / kFrequency);
+        } else {
+            scale_ = 0;  // instantaneous: every frame after the first shows the end
+        }
+        clock_.now = 0;
+        clock_.quantum = QuantumFor(delay_);
+        reports_ = 0;
+    }
+
+    BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+    nextIndex_ = 1;
+    if (!Emit(0)) {
+        res.cancelled = true;
+        res.frames = delivered_;
+        return res;
+    }
+    Aim();
+    res.libraryResult = RunPasses();
+    const bool stopped = cancelled_ || CancelRequested();
+    if (!stopped) {
+        // The end: what the transition leaves on the screen is the last frame.
+        const std::int64_t last = paced ? expected_ - 1 : nextIndex_;
+        while (nextIndex_ <= last && Emit(nextIndex_)) ++nextIndex_;
+        if (!paced) expected_ = delivered_;
+    }
+    res.cancelled = cancelled_ || CancelRequested();
+    if (res.cancelled && res.libraryResult == 0) res.libraryResult = ResultSuccess;
+    res.frames = delivered_;
+    res.duration = double(delivered_) / timing_.fps;
+    return res;
+}
+
+}  // namespace
+
+Result RunTransition(const Image& from, const Image& to, const Transition& transition, const Timing& timing,
+                     const FrameCallback& onFrame) {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    Runner runner(transition, timing, onFrame);
+    return runner.Run(const_cast<Image&>(from), const_cast<Image&>(to), false);
+}
+
+Result RunTransition(Image&& from, Image&& to, const Transition& transition, const Timing& timing,
+                     const FrameCallback& onFrame) {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    Runner runner(transition, timing, onFrame);
+    return runner.Run(from, to, true);
+}
+
+EffectInfo DescribeEffect(int code) {
+    EffectInfo info;
+    const std::int32_t effect = code == 0 ? EffectPlainCopy : code;
+    const duv::DispatchRow& row = duv::FindRow(effect);
+    info.known = effect >= row.first && effect <= row.last;
+    info.first = info.known ? row.first : effect;
+    info.last = info.known ? row.last : effect;
+    info.family = row.family;
+    info.description = info.known ? row.description : "unknown code: copies at once";
+    info.built = info.known && row.built;
+    info.parametric = row.parametric && info.known;
+    if (info.parametric) {
+        const duv::Digits d = duv::DigitsOf(row, effect);
+        for (int i = 0; i < 4; ++i) info.digits[i] = d.q[std::size_t(i)];
+    }
+    return info;
+}
+
+bool RunsAsPlainCopy(int code) {
+    const EffectInfo info = DescribeEffect(code);
+    return !info.known || !info.built;
+}
+
+}  // namespace duvivu

@@ -1,0 +1,142 @@
+// The C++ API: frames in order with their timestamps, cancellation, and
+// the pictures' helpers.
+#include "tool.h"
+
+#include <duvivu/render.h>
+
+#include <gtest/gtest.h>
+
+namespace duvivu::test {
+namespace {
+
+TEST(RenderApi, FramesArriveInOrderOnTheOutputClock) {
+    const Image a = PatternA(40, 30), b = PatternB(40, 30);
+    Transition t;
+    t.effect = 12005;
+    Timing timing;
+    timing.fps = 25;
+    timing.duration = 0.8;
+    std::vector<double> times;
+    std::vector<double> fractions;
+    timing.onProgress = [&](const Progress& p) { fractions.push_back(p.fraction); };
+    Image last;
+    const Result r = RunTransition(a, b, t, timing, [&](const Frame& f) {
+        EXPECT_EQ(f.index, std::int64_t(times.size()));
+        times.push_back(f.time);
+        last.width = f.width;
+        last.height = f.height;
+        last.pixels.assign(f.pixels, f.pixels + f.width * f.height);
+        if (f.index == 0) {
+            Image first = last;
+            EXPECT_TRUE(SameRgb(first, a));
+        }
+        return true;
+    });
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.frames, 20);
+    EXPECT_DOUBLE_EQ(r.duration, 0.8);
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_DOUBLE_EQ(times[i], double(i) / 25);
+    EXPECT_TRUE(SameRgb(last, b));
+    ASSERT_FALSE(fractions.empty());
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+}
+
+TEST(RenderApi, TransparentPixelsMatchWhateverTheirAlphaByte) {
+    // Pictures decoded from files carry an opaque alpha byte; the
+    // transparent colour must still match every pixel that shows it.
+    Image a, b;
+    a.width = b.width = 8;
+    a.height = b.height = 2;
+    a.pixels.assign(16, 0xFFFF0000u);
+    b.pixels.assign(16, 0xFF0A1E46u);
+    b.pixels[5] = 0xFF00FF00u;
+    Transition t;
+    t.effect = 1000;
+    t.transparentColor = 0x0A1E46;
+    Timing timing;
+    timing.fps = 10;
+    timing.duration = 0.2;
+    Image last;
+    const Result r = RunTransition(a, b, t, timing, [&](const Frame& f) {
+        last.width = f.width;
+        last.height = f.height;
+        last.pixels.assign(f.pixels, f.pixels + f.width * f.height);
+        return true;
+    });
+    ASSERT_TRUE(r.ok()) << r.error;
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(last.pixels[i] & 0xFFFFFFu, i == 5 ? 0x00FF00u : 0xFF0000u) << i;
+}
+
+TEST(RenderApi, CancelStopsAtOnce) {
+    const Image a = PatternA(40, 30), b = PatternB(40, 30);
+    Transition t;
+    t.effect = 2000;
+    t.grain = 1;
+    Timing timing;
+    timing.duration = 10;
+    std::int64_t seen = 0;
+    const Result r = RunTransition(a, b, t, timing, [&](const Frame& f) {
+        ++seen;
+        return f.index < 5;
+    });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(r.frames, 6);
+
+    // The cancel flag works as well, and the next run is unaffected.
+    std::atomic<bool> stop{true};
+    timing.cancel = &stop;
+    EXPECT_TRUE(RunTransition(a, b, t, timing, [](const Frame&) { return true; }).cancelled);
+    timing.cancel = nullptr;
+    EXPECT_TRUE(RunTransition(a, b, t, timing, [](const Frame&) { return true; }).ok());
+}
+
+TEST(RenderApi, RefusesMismatchedPictures) {
+    const Result r = RunTransition(PatternA(10, 10), PatternB(11, 10), Transition{}, Timing{},
+                                   [](const Frame&) { return true; });
+    EXPECT_FALSE(r.ok());
+    EXPECT_FALSE(r.error.empty());
+    Transition outside;
+    outside.rect = Rect{5, 5, 10, 10};
+    EXPECT_FALSE(RunTransition(PatternA(10, 10), PatternB(10, 10), outside, Timing{},
+                               [](const Frame&) { return true; })
+                     .error.empty());
+}
+
+TEST(RenderApi, FitKeepsTheAspectOrFills) {
+    Image white;
+    white.width = 40;
+    white.height = 10;
+    white.pixels.assign(400, 0xFFFFFFFFu);
+    const Image contain = FitImage(white, 20, 20, Fit::Contain);
+    EXPECT_EQ(contain.at(10, 0) & 0xFFFFFF, 0u);  // letterbox
+    EXPECT_EQ(contain.at(10, 10) & 0xFFFFFF, 0xFFFFFFu);
+    const Image cover = FitImage(white, 20, 20, Fit::Cover);
+    const Image stretch = FitImage(white, 20, 20, Fit::Stretch);
+    for (std::uint32_t p : cover.pixels) ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu);
+    for (std::uint32_t p : stretch.pixels) ASSERT_EQ(p & 0xFFFFFF, 0xFFFFFFu);
+    const Image same = FitImage(PatternA(20, 20), 20, 20, Fit::Contain);
+    EXPECT_TRUE(SameRgb(same, PatternA(20, 20)));
+}
+
+TEST(RenderApi, DescribesCodesFromTheDispatchTable) {
+    const EffectInfo dissolve = DescribeEffect(12005);
+    EXPECT_STREQ(dissolve.family, "dissolves");
+    EXPECT_TRUE(dissolve.built);
+    EXPECT_FALSE(RunsAsPlainCopy(12005));
+    EXPECT_FALSE(RunsAsPlainCopy(0));
+    EXPECT_FALSE(RunsAsPlainCopy(1000));
+    EXPECT_TRUE(RunsAsPlainCopy(99999));
+    const EffectInfo quadrant = DescribeEffect(2043 + 0b10'01'11'00);
+    EXPECT_TRUE(quadrant.parametric);
+    EXPECT_EQ(quadrant.digits[0], 2);
+    EXPECT_EQ(quadrant.digits[1], 1);
+    EXPECT_EQ(quadrant.digits[2], 3);
+    EXPECT_EQ(quadrant.digits[3], 0);
+    EXPECT_EQ(RunsAsPlainCopy(2043), !quadrant.built);
+}
+
+}  // namespace
+}  // namespace duvivu::test

@@ -1,0 +1,440 @@
+// End-to-end tests of the duvivu executable: what it writes decodes with the
+// codec libraries, has the frames fps x duration asks for, starts on FROM and
+// ends on TO; bad input gives one line, exit status 2 and no file.
+#include "tool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace duvivu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 64, kH = 48;
+
+class RendererTool : public ::testing::Test {
+protected:
+    void SetUp() override {
+        from = PatternA(kW, kH);
+        to = PatternB(kW, kH);
+        ASSERT_TRUE(WritePngFile(dir / "from.png", from));
+        ASSERT_TRUE(WritePngFile(dir / "to.png", to));
+    }
+    // A render of from.png -> to.png with extra arguments.
+    RunResult Render(std::vector<std::string> args, const std::string& stdoutPath = "") {
+        std::vector<std::string> all = {"render", dir / "from.png", dir / "to.png", "-q"};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunTool(all, stdoutPath);
+    }
+    std::vector<Image> RawFrames(std::vector<std::string> args) {
+        const std::string raw = dir / "frames.raw";
+        args.insert(args.end(), {"-o", "-"});
+        const RunResult r = Render(args, raw);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::ifstream in(raw, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        fs::remove(raw);
+        EXPECT_EQ(bytes.size() % (kW * kH * 4), 0u);
+        return SplitRaw(bytes, kW, kH);
+    }
+    TempDir dir;
+    Image from, to;
+};
+
+// Every kind of output decodes with the library that reads it, and shows
+// the transition from FROM to TO.
+TEST_F(RendererTool, EveryOutputKindDecodes) {
+    const std::vector<std::string> timing = {"--effect", "2000", "--fps", "10", "--duration", "1.5"};
+    const auto with = [&](std::initializer_list<std::string> extra) {
+        std::vector<std::string> a = timing;
+        a.insert(a.end(), extra);
+        return a;
+    };
+
+    {  // the last frame, and a chosen one
+        RunResult r = Render(with({"-o", dir / "last.png"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        Image img;
+        ASSERT_TRUE(ReadPngFile(dir / "last.png", img));
+        EXPECT_TRUE(SameRgb(img, to));
+        r = Render(with({"-o", dir / "first.png", "--frame", "0"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_TRUE(ReadPngFile(dir / "first.png", img));
+        EXPECT_TRUE(SameRgb(img, from));
+    }
+    for (const std::string& target : {dir / "seq/", dir / "pat-%03d.png"}) {  // PNG sequences
+        const RunResult r = Render(with({"-o", target}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::vector<Image> frames;
+        for (int i = 0;; ++i) {
+            char name[64];
+            std::snprintf(name, sizeof name, target.back() == '/' ? "seq/frame-%04d.png" : "pat-%03d.png", i);
+            Image img;
+            if (!ReadPngFile(dir / name, img)) break;
+            frames.push_back(std::move(img));
+        }
+        ASSERT_EQ(frames.size(), 15u) << target;
+        EXPECT_TRUE(SameRgb(frames.front(), from));
+        EXPECT_TRUE(SameRgb(frames.back(), to));
+    }
+    {  // animated WebP: lossless, per-frame durations adding up to the duration
+        const RunResult r = Render(with({"-o", dir / "a.webp"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        Animation anim;
+        ASSERT_TRUE(DecodeWebp(dir / "a.webp", anim));
+        ASSERT_GE(anim.frames.size(), 2u);
+        EXPECT_LE(anim.frames.size(), 15u);
+        EXPECT_TRUE(SameRgb(anim.frames.front(), from));
+        EXPECT_TRUE(SameRgb(anim.frames.back(), to));
+        EXPECT_EQ(anim.endMs.back(), 1500);
+    }
+    {  // animated GIF: one palette, delays adding up to the duration
+        const RunResult r = Render(with({"-o", dir / "a.gif"}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        Animation anim;
+        ASSERT_TRUE(DecodeGif(dir / "a.gif", anim));
+        ASSERT_GE(anim.frames.size(), 2u);
+        int centis = 0;
+        for (int d : anim.endMs) centis += d;
+        EXPECT_EQ(centis, 150);
+        EXPECT_LT(MeanDifference(anim.frames.front(), from), 8.0);
+        EXPECT_LT(MeanDifference(anim.frames.back(), to), 8.0);
+    }
+    {  // raw frames on standard output
+        const std::vector<Image> frames = RawFrames(timing);
+        ASSERT_EQ(frames.size(), 15u);
+        EXPECT_TRUE(SameRgb(frames.front(), from));
+        EXPECT_TRUE(SameRgb(frames.back(), to));
+        for (const Image& f : frames) EXPECT_EQ(f.pixels[0] >> 24, 0xFFu);  // opaque
+    }
+    for (const char* ext : {".mp4", ".webm", ".mkv"}) {  // video through ffmpeg
+        const std::string out = dir / (std::string("v") + ext);
+        const RunResult r = Render(with({"-o", out}));
+        ASSERT_EQ(r.status, 0) << ext << ": " << r.err;
+        const RunResult probe =
+            RunProgram("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                                   "stream=nb_read_frames,width,height", "-of", "csv=p=0", out});
+        ASSERT_EQ(probe.status, 0) << probe.err;
+        EXPECT_EQ(probe.out, "64,48,15\n") << ext;
+    }
+    // Nothing half-written stays behind.
+    for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;
+}
+
+// round(fps x duration) frames, the first FROM, the last the end of the
+// transition, whatever the code and the number of passes.
+TEST_F(RendererTool, FrameCountsAndEnds) {
+    struct Case {
+        const char* effect;
+        const char* fps;
+        const char* duration;
+        const char* passes;
+        std::size_t frames;
+    };
+    const Case cases[] = {
+        {"12005", "10", "1.5", "1", 15}, {"2000", "30", "1", "1", 30},  {"2004", "24", "0.5", "1", 12},
+        {"12000", "25", "2", "1", 50},   {"12006", "10", "1", "3", 10}, {"2016", "12", "1", "2", 12},
+        {"1000", "10", "1", "1", 10},  // a plain copy: FROM, then TO at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.effect) + " at " + c.fps + " fps for " + c.duration + " s, passes " + c.passes);
+        const std::vector<Image> frames =
+            RawFrames({"--effect", c.effect, "--fps", c.fps, "--duration", c.duration, "--passes", c.passes});
+        ASSERT_EQ(frames.size(), c.frames);
+        EXPECT_TRUE(SameRgb(frames.front(), from));
+        EXPECT_TRUE(SameRgb(frames.back(), to));
+    }
+    // Draw nothing: the screen keeps FROM.
+    const std::vector<Image> nothing = RawFrames({"--effect", "1001", "--fps", "10", "--duration", "1"});
+    ASSERT_EQ(nothing.size(), 10u);
+    EXPECT_TRUE(SameRgb(nothing.back(), from));
+}
+
+// Frames follow the transition's own clock: a strip wipe moves its edge at
+// an even pace, so the share of TO in frame k is k / (frames - 1), give or
+// take one step.
+TEST_F(RendererTool, FramesSampleTheTransitionsClock) {
+    const std::vector<Image> frames = RawFrames({"--effect", "2000", "--grain", "4", "--fps", "20", "--duration", "1"});
+    ASSERT_EQ(frames.size(), 20u);
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        int columns = 0;  // columns already showing TO
+        for (int x = 0; x < kW; ++x) {
+            bool all = true;
+            for (int y = 0; y < kH && all; ++y) all = ((frames[k].at(x, y) ^ to.at(x, y)) & 0xFFFFFF) == 0;
+            columns += all;
+        }
+        const double expected = double(kW) * double(k) / double(frames.size() - 1);
+        EXPECT_NEAR(columns, expected, 4 + kW / 20.0) << "frame " << k;
+    }
+}
+
+// Without --duration, --delay is the library's pause: 16 steps of 50 ms are
+// 0.8 s, 8 frames at 10 fps, then one for the end.
+TEST_F(RendererTool, DelayKeepsTheLibrarysClock) {
+    const std::vector<Image> frames = RawFrames({"--effect", "2000", "--grain", "4", "--delay", "50", "--fps", "10"});
+    EXPECT_GE(frames.size(), 9u);
+    EXPECT_LE(frames.size(), 10u);
+    EXPECT_TRUE(SameRgb(frames.front(), from));
+    EXPECT_TRUE(SameRgb(frames.back(), to));
+}
+
+TEST_F(RendererTool, RectChangesOnlyThatPart) {
+    const std::vector<Image> frames = RawFrames({"--rect", "8,4,20,30", "--fps", "5", "--duration", "1"});
+    ASSERT_EQ(frames.size(), 5u);
+    const Image& last = frames.back();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const bool inside = x >= 8 && x < 28 && y >= 4 && y < 34;
+            ASSERT_EQ(last.at(x, y) & 0xFFFFFF, (inside ? to : from).at(x, y) & 0xFFFFFF) << x << "," << y;
+        }
+}
+
+TEST_F(RendererTool, PicturesOfOtherSizesAreFitted) {
+    ASSERT_TRUE(WriteJpegFile(dir / "wide.jpg", PatternB(128, 48)));
+    const RunResult r = RunTool({"render", dir / "from.png", dir / "wide.jpg", "-q", "--size", "64x48", "--fps", "5",
+                                 "--duration", "1", "-o", dir / "fit.png"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Image img;
+    ASSERT_TRUE(ReadPngFile(dir / "fit.png", img));
+    ASSERT_EQ(img.width, 64);
+    ASSERT_EQ(img.height, 48);
+    // contain: a 64x24 band in the middle, black above and below.
+    EXPECT_EQ(img.at(10, 2) & 0xFFFFFF, 0u);
+    EXPECT_EQ(img.at(50, 45) & 0xFFFFFF, 0u);
+    EXPECT_NE(img.at(32, 24) & 0xFFFFFF, 0u);
+}
+
+TEST_F(RendererTool, BuiltInPicturesNeedNoFiles) {
+    const RunResult r = RunTool({"render", "-q", "--size", "80x60", "--fps", "5", "--duration", "1", "-o",
+                                 dir / "builtin.webp"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    Animation anim;
+    ASSERT_TRUE(DecodeWebp(dir / "builtin.webp", anim));
+    ASSERT_GE(anim.frames.size(), 2u);
+    EXPECT_GT(MeanDifference(anim.frames.front(), anim.frames.back()), 40.0);  // clearly different pictures
+}
+
+TEST_F(RendererTool, DemoRendersEveryBuiltFamily) {
+    const RunResult r = RunTool({"demo", dir / "show", "-q", "--size", "64x40", "--fps", "5", "--duration", "0.6"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(dir / "show/index.html");
+    std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const RunResult list = RunTool({"list", "--json"});
+    const auto effects = nlohmann::json::parse(list.out)["effects"];
+    std::set<std::string> families;
+    for (const auto& e : effects)
+        if (e["built"].get<bool>() && e["family"] != "plain") families.insert(e["family"].get<std::string>());
+    ASSERT_FALSE(families.empty());
+    for (const std::string& f : families) {
+        EXPECT_NE(html.find(f), std::string::npos) << f;
+        bool found = false;
+        for (const auto& entry : fs::directory_iterator(dir / "show")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(f) == std::string::npos) continue;
+            Animation anim;
+            EXPECT_TRUE(DecodeWebp(entry.path().string(), anim)) << name;
+            EXPECT_NE(html.find(name), std::string::npos) << name;
+            found = true;
+        }
+        EXPECT_TRUE(found) << f;
+    }
+}
+
+// Bad input: one line naming the cause, exit status 2, nothing written.
+TEST_F(RendererTool, BadInputIsRefusedWithOneLine) {
+    {
+        std::ofstream(dir / "text.png") << "not a picture at all";
+        std::ofstream(dir / "exists.png") << "keep me";
+        std::ofstream(dir / "file") << "x";
+        // A PNG cut short in its image data.
+        std::ifstream in(dir / "to.png", std::ios::binary);
+        std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(dir / "cut.png", std::ios::binary) << png.substr(0, png.size() / 2);
+        ASSERT_TRUE(WriteJpegFile(dir / "good.jpg", to));
+        std::ifstream jin(dir / "good.jpg", std::ios::binary);
+        std::string jpg((std::istreambuf_iterator<char>(jin)), std::istreambuf_iterator<char>());
+        std::ofstream(dir / "cut.jpg", std::ios::binary) << jpg.substr(0, jpg.size() / 2);
+    }
+    const std::string out = dir / "out.webp";
+    struct Case {
+        std::vector<std::string> args;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {{"render", dir / "missing.png", dir / "to.png", "-o", out}, "No such file"},
+        {{"render", dir / "text.png", dir / "to.png", "-o", out}, "neither a PNG nor a JPEG"},
+        {{"render", dir / "from.png", dir / "cut.png", "-o", out}, "PNG"},
+        {{"render", dir / "cut.jpg", dir / "to.png", "-o", out}, "JPEG"},
+        {{"render", "--bogus", "-o", out}, "--bogus"},
+        {{"render", "-o", dir / "file/x.webp"}, "cannot write"},
+        {{"render", "-o", dir / "no/such/dir/x.webp"}, "cannot write"},
+        {{"render", "-o", dir / "x.bmp"}, "unknown kind of output"},
+        {{"render", "--size", "0x10", "-o", out}, "16384"},
+        {{"render", "--size", "16385x10", "-o", out}, "16384"},
+        {{"render", "--size", "big", "-o", out}, "--size"},
+        {{"render", "-o", dir / "exists.png"}, "exists"},
+        {{"render", dir / "from.png", dir / "to.png", "--rect", "60,40,10,10", "-o", out}, "rectangle"},
+        {{"render", "--transparent", "green", "-o", out}, "colour"},
+        {{"render", "--rop", "NOSUCHROP", "-o", out}, "--rop"},
+        {{"render", "--fit", "squeeze", "-o", out}, "--fit"},
+        {{"render", "--grain", "-3", "-o", out}, "--grain"},
+        {{"render", "--frame", "99", "--fps", "5", "--duration", "1", "-o", dir / "f.png"}, "no frame 99"},
+        {{"list", "--family", "nonesuch"}, "nonesuch"},
+        {{"frobnicate"}, "frobnicate"},
+        {{"render", "--frame", "3", "-o", dir / "f.webp"}, "--frame"},
+        // The library's own refusal: a wave needs a speed of 1..256.
+        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "invalid parameter"},
+    };
+    const std::vector<std::string> before = dir.List();
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        const RunResult r = RunTool(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.err.rfind("duvivu: ", 0), 0u) << r.err;
+        EXPECT_EQ(dir.List(), before);
+    }
+    std::ifstream kept(dir / "exists.png");
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "keep me");
+    // -y overwrites.
+    const RunResult r = Render({"-y", "--fps", "5", "--duration", "1", "-o", dir / "exists.png"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    Image img;
+    EXPECT_TRUE(ReadPngFile(dir / "exists.png", img));
+}
+
+// A code the library runs as a plain copy says so once, however many passes.
+TEST_F(RendererTool, PlainCopyWarnsOnce) {
+    struct Case {
+        const char* effect;
+        bool warns;
+    };
+    for (const Case c : {Case{"5000", true}, Case{"99999", true}, Case{"12005", false}, Case{"1000", false}}) {
+        SCOPED_TRACE(c.effect);
+        const RunResult r = RunTool({"render", "--effect", c.effect, "--passes", "3", "--size", "32x24", "--fps",
+                                     "5", "--duration", "1", "-o", "-"},
+                                    dir / "raw");
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::size_t count = 0;
+        for (std::size_t at = r.err.find("plain copy"); at != std::string::npos; at = r.err.find("plain copy", at + 1))
+            ++count;
+        EXPECT_EQ(count, c.warns ? 1u : 0u) << r.err;
+    }
+}
+
+TEST_F(RendererTool, ListJsonParsesAndMatchesTheText) {
+    const RunResult json = RunTool({"list", "--json"});
+    ASSERT_EQ(json.status, 0);
+    const auto doc = nlohmann::json::parse(json.out);
+    const auto& effects = doc.at("effects");
+    std::set<int> codes;
+    for (const auto& e : effects) {
+        const int code = e.at("code").get<int>();
+        EXPECT_TRUE(codes.insert(code).second) << code;
+        EXPECT_LE(e.at("first").get<int>(), code);
+        EXPECT_GE(e.at("last").get<int>(), code);
+        ASSERT_TRUE(e.at("family").is_string());
+        ASSERT_TRUE(e.at("description").is_string());
+        if (e.at("parametric").get<bool>()) {
+            const int v = code - e.at("first").get<int>();
+            const auto& q = e.at("quadrants");
+            const int offset = q.at("top_left").at("digit").get<int>() - v / 64;
+            EXPECT_TRUE(offset == 0 || offset == 4) << code;
+            EXPECT_EQ(q.at("top_right").at("digit").get<int>(), (v / 16) % 4 + offset) << code;
+            EXPECT_EQ(q.at("bottom_left").at("digit").get<int>(), (v / 4) % 4 + offset) << code;
+            EXPECT_EQ(q.at("bottom_right").at("digit").get<int>(), v % 4 + offset) << code;
+        }
+    }
+    EXPECT_TRUE(codes.count(12005));
+    EXPECT_TRUE(codes.count(2043));
+    const RunResult text = RunTool({"list"});
+    EXPECT_EQ(std::size_t(std::count(text.out.begin(), text.out.end(), '\n')), effects.size());
+    // The family filter keeps only that family's codes.
+    const auto dissolves = nlohmann::json::parse(RunTool({"list", "--json", "--family", "dissolves"}).out);
+    ASSERT_EQ(dissolves.at("effects").size(), 10u);
+    for (const auto& e : dissolves.at("effects")) EXPECT_EQ(e.at("family"), "dissolves");
+}
+
+TEST_F(RendererTool, HelpForEverySubcommand) {
+    for (const char* sub : {"render", "list", "demo"}) {
+        const RunResult r = RunTool({sub, "--help"});
+        EXPECT_EQ(r.status, 0) << sub;
+        EXPECT_NE(r.out.find("--"), std::string::npos) << sub;
+    }
+    EXPECT_EQ(RunTool({"--help"}).status, 0);
+}
+
+// Ctrl-C while frames are being written leaves no file and no temporary one.
+TEST_F(RendererTool, InterruptLeavesNothing) {
+    const std::string outDir = dir / "seq";
+    fs::create_directory(outDir);
+    std::vector<std::string> all = {DUVIVU_EXE, "render", "-q", "--size", "1280x720", "--fps", "60", "--duration",
+                                    "60", "-o", outDir + "/"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    // Wait until it has written some frames (under their temporary names).
+    for (;;) {
+        std::size_t n = 0;
+        for (const auto& e : fs::directory_iterator(outDir)) n += e.path().filename().string()[0] == '.';
+        if (n >= 3) break;
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_TRUE(fs::is_empty(outDir));
+}
+
+// Frames are streamed: a run ten times as long needs no more memory, and a
+// 1080p run stays within the two pictures plus four frames.
+TEST_F(RendererTool, FramesAreStreamed) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine; peak memory says nothing here";
+#endif
+    constexpr int w = 1920, h = 1080;
+    ASSERT_TRUE(WritePngFile(dir / "big-from.png", PatternA(w, h)));
+    ASSERT_TRUE(WritePngFile(dir / "big-to.png", PatternB(w, h)));
+    const auto peak = [&](const char* duration) {
+        const RunResult r = RunTool({"render", dir / "big-from.png", dir / "big-to.png", "-q", "--effect", "2000",
+                                     "--fps", "30", "--duration", duration, "-o", "-"},
+                                    "/dev/null");
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.maxRssKb;
+    };
+    const long baseline = RunTool({"list", "--family", "plain"}).maxRssKb;
+    const long shortRun = peak("0.5");
+    const long longRun = peak("5");
+    const long frameKb = long(w) * h * 4 / 1024;
+    RecordProperty("peak_kb_beyond_baseline", std::to_string(longRun - baseline));
+    EXPECT_LT(longRun - shortRun, frameKb / 2);
+    EXPECT_LT(longRun - baseline, 6 * frameKb);  // two pictures + four frames
+}
+
+}  // namespace
+}  // namespace duvivu::test

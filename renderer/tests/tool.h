@@ -1,0 +1,63 @@
+// Helpers of the renderer's tests: running the built duvivu, writing and
+// decoding pictures with the same libraries the tool uses.
+#pragma once
+
+#include <duvivu/render.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace duvivu::test {
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out, err;
+    long maxRssKb = 0;
+};
+
+// Runs duvivu with args (no shell), stdout and stderr captured.  With
+// stdoutPath set, stdout goes to that file instead.
+RunResult RunTool(const std::vector<std::string>& args, const std::string& stdoutPath = "");
+// The same for any program on PATH.
+RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                     const std::string& stdoutPath = "");
+
+// A fresh directory, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+    // Names in the directory, hidden ones included, sorted.
+    std::vector<std::string> List() const;
+
+private:
+    std::string path_;
+};
+
+// Two small pictures that differ at every pixel.
+Image PatternA(int w, int h);
+Image PatternB(int w, int h);
+
+bool WritePngFile(const std::string& path, const Image& img);
+bool WriteJpegFile(const std::string& path, const Image& img, int quality = 95);
+bool ReadPngFile(const std::string& path, Image& out);
+
+// Frames of an animated WebP as full canvases, with their end timestamps.
+struct Animation {
+    std::vector<Image> frames;
+    std::vector<int> endMs;  // WebP: end time of each frame; GIF: delay of each frame (centiseconds)
+};
+bool DecodeWebp(const std::string& path, Animation& out);
+bool DecodeGif(const std::string& path, Animation& out);
+// Raw B, G, R, A frames.
+std::vector<Image> SplitRaw(const std::string& bytes, int w, int h);
+
+// Same RGB everywhere (the fourth byte is ignored).
+bool SameRgb(const Image& a, const Image& b);
+// Mean absolute difference per channel.
+double MeanDifference(const Image& a, const Image& b);
+
+}  // namespace duvivu::test
