@@ -2,6 +2,7 @@
 // shift-register order.  Prints the cost per cell and the heap allocations
 // per call, which must not grow with the number of cells.
 #include "common/effect/dispatch.h"
+#include "transitions/lfsr.h"
 
 #include <benchmark/benchmark.h>
 #include <gdi/gdi.h>
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 namespace {
 std::atomic<long> gAllocations{0};
@@ -68,9 +70,70 @@ void BM_CellDissolve12005(benchmark::State& state) {
     state.counters["allocations_per_call"] = double(allocations);
     state.SetItemsProcessed(std::int64_t(state.iterations() * cells));
 }
+// Shared machines are noisy (other processes' work evicts the last-level
+// cache): each figure is also given as the best of the repetitions.
+double Min(const std::vector<double>& v) {
+    double m = v.empty() ? 0 : v[0];
+    for (double x : v) m = x < m ? x : m;
+    return m;
+}
+
 // Full HD, and a frame small enough to stay in the caches: the difference is
 // what the scattered order costs in memory traffic.
-BENCHMARK(BM_CellDissolve12005)->Args({1920, 1080})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CellDissolve12005)->Args({1920, 1080})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(3)
+    ->Repetitions(7)->ComputeStatistics("min", Min);
+
+// The floor: the same register order over the same two frames with no GDI
+// at all, one 32-bit load and store per cell.  "overlapped" lets the core
+// keep as many misses in flight as it can (a handful of instructions per
+// cell); "serial" makes each cell's addresses wait for the previous cell's
+// pixel, so it measures one cold access per cell.  A BitBlt per cell sits
+// between the two: its instructions fill the window in which later cells'
+// misses could have started.
+template <bool Serial>
+void BM_RegisterOrderFloor(benchmark::State& state) {
+    const int W = int(state.range(0)), H = int(state.range(1));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), W, -H, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* srcBits = nullptr;
+    void* dstBits = nullptr;
+    HBITMAP src = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &srcBits, nullptr, 0);
+    HBITMAP dst = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &dstBits, nullptr, 0);
+    const auto* s = static_cast<const std::uint32_t*>(srcBits);
+    auto* d = static_cast<std::uint32_t*>(dstBits);
+    const std::uint32_t cols = std::uint32_t(W), count = std::uint32_t(W) * std::uint32_t(H);
+    for (auto _ : state) {
+        std::uint32_t carry = 0;
+        duv::WalkRegister(count, [&](std::uint32_t v) {
+            std::size_t at = std::size_t(v / cols) * cols + v % cols;
+            if constexpr (Serial) at += carry;  // 0, but known only when the last pixel is
+            const std::uint32_t pixel = s[at];
+            d[at] = pixel;
+            if constexpr (Serial) {
+                // Zero, but only once the pixel has arrived.
+                carry = pixel;
+#if defined(__x86_64__)
+                asm("andl $0, %0" : "+r"(carry));
+#else
+                carry = 0;
+#endif
+            }
+            return 1;
+        });
+        benchmark::ClobberMemory();
+    }
+    state.counters["time_per_cell"] =
+        benchmark::Counter(double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    DeleteObject(src);
+    DeleteObject(dst);
+}
+// 960 x 540 (two 2 MB frames) fits the last-level cache; full HD does not.
+BENCHMARK(BM_RegisterOrderFloor<false>)->Name("BM_RegisterOrderFloor/overlapped")->Args({1920, 1080})
+    ->Args({960, 540})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(7)->ComputeStatistics("min", Min);
+BENCHMARK(BM_RegisterOrderFloor<true>)->Name("BM_RegisterOrderFloor/serial")->Args({1920, 1080})
+    ->Args({960, 540})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(5)
+    ->Repetitions(7)->ComputeStatistics("min", Min);
 
 }  // namespace
 

@@ -75,24 +75,6 @@ int StaircaseWipe(EffectBltContext& c, const Digits&) {
     return 1;
 }
 
-namespace {
-
-// Every other cell of one strip, from the minor axis' near edge: a cell of
-// min(g, remaining), then as much skipped.  oddCells skips first.
-void AlternateCells(const Sweep& sweep, GridStrip strip, int g, bool oddCells) {
-    const int E = sweep.Minor();
-    int n = 0;
-    if (oddCells) n += std::min(g, E - n);
-    while (n < E) {
-        const int len = std::min(g, E - n);
-        sweep.Cell(strip.pos, strip.len, n, len);
-        n += len;
-        if (n < E) n += std::min(g, E - n);
-    }
-}
-
-}  // namespace
-
 // 2008-2011: two sweeps over the strips, the first drawing the even cells of
 // each strip, the second the odd ones; 2010 and 2011 sweep back from the far
 // edge the second time.

@@ -56,6 +56,12 @@ inline void Transfer(const EffectBltContext& c, int x, int y, int w, int h) {
     BitBlt(c.destDC, c.destX + x, c.destY + y, w, h, c.srcDC, c.srcX + x, c.srcY + y, c.rop);
 }
 
+// The same from another point (sx, sy) of the source: the families that move
+// the picture (slides) place a part of the source elsewhere.
+inline void Transfer(const EffectBltContext& c, int x, int y, int w, int h, int sx, int sy) {
+    BitBlt(c.destDC, c.destX + x, c.destY + y, w, h, c.srcDC, c.srcX + sx, c.srcY + sy, c.rop);
+}
+
 // ceil(a / g) for a >= 0, g >= 1: (a + g - 1) / g, with the sum taken wide
 // so that extents near 2^31 do not overflow.
 inline std::int32_t CeilDiv(std::int32_t a, std::int32_t g) {

@@ -13,6 +13,17 @@ constexpr DispatchRow Built(std::int32_t first, std::int32_t last, Routine r, co
                             const char* description) {
     return {first, last, r, false, 0, family, description, true};
 }
+// A parametric range: the routine takes the digits of effect - first, each
+// increased by offset.
+constexpr DispatchRow BuiltDigits(std::int32_t first, std::int32_t last, Routine r, int offset, const char* family,
+                                  const char* description) {
+    return {first, last, r, true, offset, family, description, true};
+}
+// A bitmap-bits range: the routine takes the request, not the context.
+constexpr DispatchRow BuiltBits(std::int32_t first, std::int32_t last, BitmapRoutine r, const char* family,
+                                const char* description) {
+    return {first, last, PlainCopy, false, 0, family, description, true, r};
+}
 constexpr DispatchRow Pending(std::int32_t first, std::int32_t last, bool parametric, int offset,
                               const char* family, const char* description) {
     return {first, last, PlainCopy, parametric, offset, family, description, false};
@@ -28,37 +39,54 @@ constexpr DispatchRow kTable[] = {
     Built(2008, 2011, TwoPassCellWipe, "strip_wipes", "two-pass cell wipe"),
     Built(2012, 2019, InterleavedWipe, "strip_wipes", "interleaved strip wipe"),
     Built(2020, 2021, CrossCombWipe, "strip_wipes", "comb wipe from both sides"),
-    Pending(2022, 2042, false, 0, "paired_wipes", "paired, mirrored and cross wipes"),
-    Pending(2043, 2298, true, 0, "quadrant_wipes", "quadrant wipe"),
-    Pending(2299, 2554, true, 4, "quadrant_wipes", "quadrant wipe, diagonal modes"),
-    Pending(3000, 3005, false, 0, "box_wipes", "box wipe"),
-    Pending(4000, 4029, false, 0, "radial_sweeps", "radial line sweep"),
-    Pending(5000, 5007, false, 0, "pushes", "scrolling push"),
-    Pending(5008, 5263, true, 0, "pushes", "quadrant scrolling push"),
-    Pending(6000, 6013, false, 0, "slides", "covering slide"),
-    Pending(6014, 6269, true, 0, "slides", "quadrant covering slide"),
-    Pending(6270, 6525, true, 4, "slides", "quadrant covering slide, second set"),
-    Pending(7000, 7007, false, 0, "folds", "folding wipe"),
-    Pending(7008, 7263, true, 0, "folds", "quadrant folding wipe"),
-    Pending(8000, 8003, false, 0, "stretches", "stretching reveal"),
-    Pending(8004, 8259, true, 0, "stretches", "quadrant stretching reveal"),
-    Pending(9000, 9001, false, 0, "stretches", "zoom"),
-    Pending(10000, 10003, false, 0, "falling_bands", "falling bands"),
-    Pending(11000, 11006, false, 0, "blinds", "interlaced blinds"),
+    Built(2022, 2022, BothEdgeComb, "paired_wipes", "comb closing in from both edges"),
+    Built(2023, 2023, CentreOutComb, "paired_wipes", "comb opening out from the centre"),
+    Built(2024, 2024, BothEdgeComb, "paired_wipes", "comb of rows closing in from both edges"),
+    Built(2025, 2025, CentreOutComb, "paired_wipes", "comb of rows opening out from the centre"),
+    Built(2026, 2029, MirroredComb, "paired_wipes", "mirrored comb"),
+    Built(2030, 2037, DiagonalPairWipe, "paired_wipes", "staircase from two corners"),
+    Built(2038, 2039, SplitWipe, "paired_wipes", "halves wiped in opposite directions"),
+    Built(2040, 2040, PlusOpening, "paired_wipes", "plus opening from the centre"),
+    Built(2041, 2041, BandOpening, "paired_wipes", "band opening"),
+    Built(2042, 2042, BandClosing, "paired_wipes", "band closing"),
+    BuiltDigits(2043, 2298, QuadrantWipe, 0, "quadrant_wipes", "quadrant wipe"),
+    BuiltDigits(2299, 2554, QuadrantWipe, 4, "quadrant_wipes", "quadrant wipe, diagonal modes"),
+    Built(3000, 3005, BoxWipe, "box_wipes", "box wipe"),
+    Built(4000, 4029, RadialSweep, "radial_sweeps", "radial line sweep"),
+    Built(5000, 5007, ScrollingPush, "pushes", "scrolling push"),
+    BuiltDigits(5008, 5263, QuadrantPush, 0, "pushes", "quadrant scrolling push"),
+    Built(6000, 6013, CoveringSlide, "slides", "covering slide"),
+    BuiltDigits(6014, 6269, QuadrantSlide, 0, "slides", "quadrant covering slide"),
+    BuiltDigits(6270, 6525, QuadrantSlide, 4, "slides", "quadrant covering slide, second set"),
+    Built(7000, 7007, FoldingWipe, "folds", "folding wipe"),
+    BuiltDigits(7008, 7263, QuadrantFold, 0, "folds", "quadrant folding wipe"),
+    Built(8000, 8003, StretchingReveal, "stretches", "stretching reveal"),
+    BuiltDigits(8004, 8259, QuadrantStretchingReveal, 0, "stretches", "quadrant stretching reveal"),
+    Built(9000, 9000, ShrinkingZoom, "stretches", "zoom, the old picture shrinking"),
+    Built(9001, 9001, GrowingZoom, "stretches", "zoom, the new picture growing"),
+    Built(10000, 10003, FallingBands, "falling_bands", "falling bands"),
+    Built(11000, 11001, BlindsInStep, "blinds", "interlaced blinds in step"),
+    Built(11002, 11005, StaggeredBlinds, "blinds", "staggered interlaced blinds"),
+    Built(11006, 11006, BlindsInStep, "blinds", "interlaced blinds of rows and columns in step"),
     Built(12000, 12003, FillingDissolve, "dissolves", "dissolve filling rows or columns from one side"),
     Built(12004, 12004, StripDissolve, "dissolves", "dissolve of whole strips"),
     Built(12005, 12005, CellDissolve, "dissolves", "cell dissolve"),
     Built(12006, 12009, BandDissolve, "dissolves", "dissolve in sweeping bands"),
-    Pending(13000, 13007, false, 0, "checkerboards", "checkerboard or snake"),
-    Pending(14000, 14007, false, 0, "checkerboards", "spiral"),
-    Pending(15000, 16999, false, 0, "iris", "circle and ellipse sweep"),
-    Pending(17000, 17001, false, 0, "spiral_throws", "spiral throw"),
-    Pending(18000, 18003, false, 0, "waves", "wave distortion"),
-    Pending(19000, 19275, false, 0, "peels", "page peel"),
-    Pending(20000, 20004, false, 0, "mirrored_peels", "page peel with a mirrored flap"),
-    Pending(21000, 21003, false, 0, "swaps", "sliding swap"),
-    Pending(22000, 22001, false, 0, "streaks", "streak reveal"),
-    Pending(24000, 24002, false, 0, "fades", "alpha cross-fade"),
+    Built(13000, 13007, Checkerboard, "checkerboards", "checkerboard"),
+    Built(14000, 14003, Snake, "checkerboards", "snake"),
+    Built(14004, 14004, InwardSpiral, "checkerboards", "spiral inwards"),
+    Built(14005, 14005, OutwardSpiralWipe, "checkerboards", "spiral outwards"),
+    Built(14006, 14006, InwardSpiral, "checkerboards", "spiral inwards, mirrored"),
+    Built(14007, 14007, OutwardSpiralWipe, "checkerboards", "spiral outwards, mirrored"),
+    Built(15000, 16999, IrisSweep, "iris", "circle and ellipse sweep"),
+    Built(17000, 17001, SpiralThrow, "spiral_throws", "spiral throw"),
+    BuiltBits(18000, 18001, WaveRows, "waves", "wave distortion of rows"),
+    BuiltBits(18002, 18003, WaveColumns, "waves", "wave distortion of columns"),
+    Built(19000, 19275, PagePeel, "peels", "page peel"),
+    Built(20000, 20004, MirroredPagePeel, "mirrored_peels", "page peel with a mirrored flap"),
+    Built(21000, 21003, SlidingSwap, "swaps", "sliding swap"),
+    Built(22000, 22001, StreakReveal, "streaks", "streak reveal"),
+    Built(24000, 24002, AlphaCrossFade, "fades", "alpha cross-fade"),
 };
 
 }  // namespace
@@ -84,6 +112,15 @@ int RunEffect(EffectBltContext& c) {
     const DispatchRow& row = FindRow(c.effect);
     if (c.width == 0 || c.height == 0) return ResultSuccess;
     return row.routine(c, DigitsOf(row, c.effect));
+}
+
+int RunEffect(EffectBltContext& c, const BitmapEffectRequest& request) {
+    const DispatchRow& row = FindRow(c.effect);
+    if (!row.bitmapRoutine) return RunEffect(c);
+    Transfer(c, 0, 0, c.width, c.height);
+    if (request.width < 1 || request.height < 1 || !request.destDC || request.grain == 0 || request.speed == 0)
+        return ResultInvalidParameter;
+    return row.bitmapRoutine(request);
 }
 
 int PlainCopy(EffectBltContext& c, const Digits&) {

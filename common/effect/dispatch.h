@@ -18,6 +18,8 @@ struct Digits {
 };
 
 using Routine = int (*)(EffectBltContext& c, const Digits& d);
+// The bitmap-bits effects (18000-18003) receive only the request.
+using BitmapRoutine = int (*)(const BitmapEffectRequest& request);
 
 struct DispatchRow {
     std::int32_t first, last;
@@ -27,6 +29,7 @@ struct DispatchRow {
     const char* family;
     const char* description;
     bool built;        // false: the family's routine is not there yet, the code copies plainly
+    BitmapRoutine bitmapRoutine = nullptr;  // set instead of routine for the bitmap-bits effects
 };
 
 std::span<const DispatchRow> DispatchTable();
@@ -39,6 +42,10 @@ Digits DigitsOf(const DispatchRow& row, std::int32_t effect);
 // Runs the routine of c.effect.  An empty rectangle draws nothing and, with
 // or without a status callback, returns ResultSuccess without a report.
 int RunEffect(EffectBltContext& c);
+// The same for the entry point, which also has the request: a bitmap-bits
+// row first copies the whole rectangle, then checks the request (also for
+// an empty rectangle) and hands it to its routine.
+int RunEffect(EffectBltContext& c, const BitmapEffectRequest& request);
 
 // Routines the engine itself provides.
 int PlainCopy(EffectBltContext& c, const Digits&);

@@ -102,7 +102,7 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
         displacedBrush = SelectObject(destDC, passBrush);
     }
 
-    const int result = RunEffect(c);
+    const int result = RunEffect(c, request);
 
     if (multiPass) {
         SelectObject(destDC, displacedBrush);

@@ -3,6 +3,8 @@
 // multi-pass, transparent, raster-operation, edge-bar and stopping runs.
 #include "runner.h"
 
+#include "common/effect/dispatch.h"
+
 #include <duvivu15r.h>
 #include <kernel/dizazi15d.h>
 
@@ -39,6 +41,8 @@ struct Run {
     COLORREF edgeBarColor = RGB(255, 0, 128);
     DWORD rop = SRCCOPY;
     std::uint32_t stopAt = 1000;  // the first report at or past this percentage stops the run
+    int speed = 0, cycles = 0;    // the wave distortions' arguments
+    std::uint32_t delay = 1;
 };
 
 // What the callback and the pause hook see.
@@ -72,7 +76,8 @@ void RunOne(Sink& sink, const std::string& group, const Run& r, const Surface& s
     SetPauseHook(&OnPause, &watch);
     const Shape& s = r.shape;
     const int result = Qor_EfxEffectBlt(dest.dc, s.destX, s.destY, s.w, s.h, src.dc, s.srcX, s.srcY, r.effect,
-                                        s.grain, 1, 0, 0, r.pass, r.passCount, r.transparent, r.transparentColor,
+                                        s.grain, r.delay, r.speed, r.cycles, r.pass, r.passCount, r.transparent,
+                                        r.transparentColor,
                                         r.edgeBarWidth, r.edgeBarColor, r.rop);
     SetPauseHook(nullptr, nullptr);
     dz::SetStatusCallback(nullptr, 0);
@@ -89,13 +94,22 @@ void RunPlain(Sink& sink, const std::string& group, const Run& r) {
     sink.Values(group + "|results", results.v);
 }
 
-std::vector<int> BuiltCodes() {
-    std::vector<int> codes = {1000, 1001, 0};
-    for (int c = 2000; c <= 2021; ++c) codes.push_back(c);
-    for (int c = 12000; c <= 12009; ++c) codes.push_back(c);
+// Every code of every built row of the dispatch table.  Of the parametric
+// ranges (256 codes each) every 15th code runs on all shapes, the others
+// on the first shape only (allShapes false).
+std::vector<int> BuiltCodes(bool allShapes = true) {
+    std::vector<int> codes;
+    if (allShapes) codes = {0};  // the plain copy's other code
+    for (const duv::DispatchRow& row : duv::DispatchTable()) {
+        if (!row.built) continue;
+        for (int c = row.first; c <= row.last; ++c)
+            if (row.parametric ? ((c - row.first) % 15 == 0) == allShapes : allShapes) codes.push_back(c);
+    }
     // Codes no family claims copy plainly.
-    codes.push_back(23000);
-    codes.push_back(99999);
+    if (allShapes) {
+        codes.push_back(23000);
+        codes.push_back(99999);
+    }
     return codes;
 }
 
@@ -110,8 +124,15 @@ void RunEffects(Sink& sink) {
             RunPlain(sink, "effect/" + std::to_string(code) + "/" + s.name, r);
         }
     }
+    for (int code : BuiltCodes(false)) {
+        Run r;
+        r.effect = code;
+        r.shape = kShapes[0];
+        RunPlain(sink, "effect/" + std::to_string(code) + "/" + r.shape.name, r);
+    }
     // Other destination formats for one code of each kind.
-    for (int code : {1000, 2000, 2005, 2009, 2014, 2020, 12000, 12004, 12005, 12007}) {
+    for (int code : {1000, 2000, 2005, 2009, 2014, 2020, 12000, 12004, 12005, 12007, 5000, 5035, 10000, 22000, 22001,
+                     24002}) {
         for (Format f : {Format::Dib24, Format::Dib8, Format::Dib32}) {
             Run r;
             r.effect = code;
@@ -193,8 +214,83 @@ void RunEffectVariants(Sink& sink) {
         }
     }
 
+    // The folding wipes take their band from the edge-bar width.
+    for (int code : {7000, 7003, 7005, 7006, 7035, 7200}) {
+        for (int bar : {1, 3, 11, 60}) {
+            Run r;
+            r.effect = code;
+            r.shape = kShapes[3];
+            r.edgeBarWidth = bar;
+            RunPlain(sink, "fold-band/" + std::to_string(code) + "/bar=" + std::to_string(bar), r);
+        }
+    }
+
+    // The stretching reveals and zooms scale in the destination's own mode.
+    for (int code : {8000, 8003, 8031, 8200, 9000, 9001}) {
+        for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE}) {
+            for (const Shape& s : {kShapes[0], kShapes[3], kShapes[4]}) {
+                const std::string group =
+                    "stretch-mode/" + std::to_string(code) + "/mode=" + std::to_string(mode) + "/" + s.name;
+                Surface src(Format::Ddb, s.bitmapW, s.bitmapH, 231);
+                Surface dest(Format::Ddb, s.bitmapW, s.bitmapH, 232);
+                ValueList results;
+                results << SetStretchBltMode(dest.dc, mode);
+                Run r;
+                r.effect = code;
+                r.shape = s;
+                RunOne(sink, group, r, src, dest, results);
+                sink.Values(group + "|results", results.v);
+            }
+        }
+    }
+
+    // The wave distortions: every frame goes out with the caller's raster
+    // operation, so with SRCINVERT the final picture depends on every frame
+    // (the last copy cancels the whole-rectangle copy).  The phase step
+    // follows delay, the amplitude speed (clamped to 1..256 by 18003 itself),
+    // the wavelength grain (clamped to 1..256).
+    for (int code = 18000; code <= 18003; ++code) {
+        struct Wave {
+            int speed, cycles;
+            std::uint32_t delay;
+            int grain;
+        };
+        const Wave waves[] = {{20, 1, 0, 4}, {256, 1, 500, 1}, {7, 2, 900, 1000}, {code == 18003 ? 300 : 90, 0, 0, 2}};
+        for (Wave w : waves) {
+            for (const Shape& s : {kShapes[0], kShapes[3]}) {
+                for (DWORD rop : {SRCCOPY, SRCINVERT}) {
+                    Run r;
+                    r.effect = code;
+                    r.shape = s;
+                    r.shape.grain = w.grain;
+                    r.speed = w.speed;
+                    r.cycles = w.cycles;
+                    r.delay = w.delay;
+                    r.rop = rop;
+                    RunPlain(sink,
+                             "wave/" + std::to_string(code) + "/speed=" + std::to_string(w.speed) + "/cycles=" +
+                                 std::to_string(w.cycles) + "/delay=" + std::to_string(w.delay) + "/grain=" +
+                                 std::to_string(w.grain) + "/" + s.name + "/rop=" + Hex(rop >> 16, 2),
+                             r);
+                }
+            }
+        }
+        // Destinations whose compatible bitmaps have other layouts.
+        for (Format f : {Format::Dib24, Format::Dib16, Format::Dib8}) {
+            Run r;
+            r.effect = code;
+            r.shape = kShapes[3];
+            r.destFormat = r.srcFormat = f;
+            r.speed = 30;
+            r.cycles = 1;
+            r.rop = SRCINVERT;
+            RunPlain(sink, "wave/" + std::to_string(code) + "/offset/" + FormatName(f) + "/rop=66", r);
+        }
+    }
+
     // A callback that stops the transfer half way.
-    for (int code : {1000, 2001, 2007, 2010, 2016, 2021, 12002, 12004, 12009}) {
+    for (int code : {1000, 2001, 2007, 2010, 2016, 2021, 12002, 12004, 12009, 4017, 6041, 7002, 7035, 8031, 9000,
+                     13004, 14005, 2023, 3005, 5000, 10000, 11000}) {
         Run r;
         r.effect = code;
         r.shape = kShapes[0];

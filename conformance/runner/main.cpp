@@ -24,8 +24,10 @@ constexpr Family kFamilies[] = {
     {"scroll", conf::RunScroll},
     {"palette", conf::RunPalettes},
     {"dibits", conf::RunDibits},
+    {"shapes", conf::RunShapes},
     {"effects", conf::RunEffects},
     {"effect-variants", conf::RunEffectVariants},
+    {"alpha", conf::RunAlphaBlend},
 };
 
 }  // namespace

@@ -253,6 +253,17 @@ void RunStretch(Sink& sink) {
         {"both-mirrored", {18, 14, -15, -11}, {2, 2, 9, 7}},
         {"same-size", {3, 2, 10, 8}, {4, 3, 10, 8}},
         {"grow-x-shrink-y", {0, 0, 20, 4}, {0, 0, 7, 15}},
+        // What the stretching reveals and zooms make: targets of one pixel
+        // or none, shrinks by odd factors.
+        {"one-column", {3, 1, 1, 14}, {0, 0, 21, 15}},
+        {"one-row", {1, 5, 20, 1}, {0, 0, 21, 15}},
+        {"one-pixel", {10, 7, 1, 1}, {0, 0, 21, 15}},
+        {"zero-height", {5, 8, 10, 0}, {0, 0, 21, 15}},
+        {"zero-size", {10, 8, 0, 0}, {0, 0, 21, 15}},
+        {"shrink-by-3", {1, 1, 7, 5}, {0, 0, 21, 15}},
+        {"shrink-21-to-4", {1, 1, 4, 15}, {0, 0, 21, 15}},
+        {"shrink-15-to-2", {1, 1, 21, 2}, {0, 0, 21, 15}},
+        {"shrink-odd-both", {2, 3, 5, 3}, {1, 0, 19, 15}},
     };
     const int modes[] = {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR, HALFTONE};
     const char* modeNames[] = {"", "blackonwhite", "whiteonblack", "coloroncolor", "halftone"};
@@ -271,6 +282,34 @@ void RunStretch(Sink& sink) {
                                           rop);
                     dst.Capture(sink, group + "|" + s.name + "/" + RopName(rop));
                 }
+            }
+            sink.Values(group + "|results", results.v);
+        }
+    }
+
+    // A shrink of a DC onto itself, the target inside the source (the zoom
+    // that shrinks the old picture): every pixel must be read before it is
+    // overwritten.
+    const struct {
+        const char* name;
+        Rect4 d, s;
+    } selfShapes[] = {
+        {"self-shrink", {3, 3, 15, 9}, {0, 0, 21, 15}},
+        {"self-shrink-by-3", {4, 2, 7, 5}, {0, 0, 21, 15}},
+        {"self-shrink-margin-1", {1, 1, 19, 13}, {0, 0, 21, 15}},
+        {"self-one-row", {2, 7, 17, 1}, {0, 0, 21, 15}},
+        {"self-one-column", {10, 2, 1, 11}, {1, 0, 20, 15}},
+        {"self-zero-height", {8, 8, 6, 0}, {2, 2, 18, 12}},
+    };
+    for (Format f : {Format::Dib32, Format::Ddb, Format::Dib24, Format::Dib8, Format::Mono}) {
+        for (int mode : modes) {
+            const std::string group = std::string("stretch-self/") + FormatName(f) + "/" + modeNames[mode];
+            ValueList results;
+            for (const auto& s : selfShapes) {
+                Surface dst(f, W, H, 53);
+                results << SetStretchBltMode(dst.dc, mode);
+                results << StretchBlt(dst.dc, s.d.x, s.d.y, s.d.w, s.d.h, dst.dc, s.s.x, s.s.y, s.s.w, s.s.h, SRCCOPY);
+                dst.Capture(sink, group + "|" + s.name);
             }
             sink.Values(group + "|results", results.v);
         }

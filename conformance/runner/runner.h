@@ -122,7 +122,9 @@ void RunClipping(Sink& sink);
 void RunScroll(Sink& sink);
 void RunPalettes(Sink& sink);
 void RunDibits(Sink& sink);
+void RunShapes(Sink& sink);
 void RunEffects(Sink& sink);
 void RunEffectVariants(Sink& sink);
+void RunAlphaBlend(Sink& sink);
 
 }  // namespace conf

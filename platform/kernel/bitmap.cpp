@@ -302,14 +302,78 @@ int FlipBitmap(BitmapHandle* bm) {
     if (!Prepared(bm)) return kBadArgument;
     if (!HasImage(bm)) return kNoImage;
     GdiFlush();
+    // A mirror image: the picture's left column becomes its right column.
+    // Rows keep their place, so the orientation does not matter.
     const Layout image = LayoutOf(bm);
-    std::vector<std::uint8_t> row(std::size_t(bm->stride));
-    for (int top = 0, bottom = bm->height - 1; top < bottom; ++top, --bottom) {
-        std::memcpy(row.data(), image.Row(top), row.size());
-        std::memcpy(image.Row(top), image.Row(bottom), row.size());
-        std::memcpy(image.Row(bottom), row.data(), row.size());
+    for (int y = 0; y < bm->height; ++y) {
+        for (int left = 0, right = bm->width - 1; left < right; ++left, --right) {
+            const DWORD a = image.Read(left, y);
+            image.Write(left, y, image.Read(right, y));
+            image.Write(right, y, a);
+        }
     }
     return kOk;
+}
+
+namespace {
+
+// Puts a new image of bpp and colour table in place of bm's, every pixel
+// taken by colour from the old one.
+int Reformat(BitmapHandle* bm, int bpp, const RGBQUAD* palette, int paletteCount, DWORD (*toRaw)(int bpp, COLORREF c)) {
+    void* bits = nullptr;
+    HBITMAP dib = MakeImage(bm->width, bm->height, bpp, bm->orientation, palette, paletteCount, &bits);
+    if (!dib || !bits) {
+        if (dib) TrackDeleteObject(dib, __LINE__, kFile);
+        return kNoMemory;
+    }
+    GdiFlush();
+    const Layout from = LayoutOf(bm);
+    const Layout to{static_cast<std::uint8_t*>(bits), StrideFor(bm->width, bpp), bpp};
+    std::memset(bits, 0, std::size_t(to.stride * bm->height));
+    for (int y = 0; y < bm->height; ++y)
+        for (int x = 0; x < bm->width; ++x) to.Write(x, y, toRaw(bpp, RawToColor(bm, from.Read(x, y))));
+    bm->bitsPerPixel = bpp;
+    bm->paletteCount = paletteCount;
+    std::copy(palette, palette + paletteCount, bm->palette);
+    ReplaceImage(bm, dib, bits, bm->width, bm->height);
+    return kOk;
+}
+
+DWORD GreyIndex(int, COLORREF c) { return (77u * GetRValue(c) + 150u * GetGValue(c) + 29u * GetBValue(c) + 128u) >> 8; }
+
+DWORD DirectRaw(int bpp, COLORREF c) {
+    if (bpp == 16) return DWORD(GetRValue(c) >> 3) << 10 | DWORD(GetGValue(c) >> 3) << 5 | DWORD(GetBValue(c) >> 3);
+    return DWORD(GetRValue(c)) << 16 | DWORD(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+}  // namespace
+
+int ReduceBitmap(BitmapHandle* bm, int bitsPerPixel) {
+    if (!Prepared(bm)) return kBadArgument;
+    if (!HasImage(bm)) return kNoImage;
+    if (bitsPerPixel != 8) return kBadArgument;
+    RGBQUAD grey[256];
+    for (int i = 0; i < 256; ++i) grey[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    return Reformat(bm, 8, grey, 256, &GreyIndex);
+}
+
+int ConvertColorResolution(BitmapHandle* src, BitmapHandle* dst, std::uint32_t descriptorSize, int bitsPerPixel,
+                           int) {
+    if (!Prepared(src) || !dst || descriptorSize != sizeof(BitmapHandle)) return kBadArgument;
+    if (!HasImage(src)) return kNoImage;
+    if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return kBadArgument;
+    if (dst != src) {
+        GdiFlush();
+        if (int r = AllocateBitmap(dst, descriptorSize, src->memoryKind, src->width, src->height, src->bitsPerPixel,
+                                   src->colorOrder, src->palette, src->orientation, src->data,
+                                   std::size_t(src->stride) * std::size_t(src->height));
+            r != kOk)
+            return r;
+        dst->lookupTable = src->lookupTable;
+        dst->flags |= src->flags & kBitmapLookupTable;
+    }
+    if (dst->bitsPerPixel == bitsPerPixel) return kOk;
+    return Reformat(dst, bitsPerPixel, nullptr, 0, &DirectRaw);
 }
 
 int RectToOrientation1(const BitmapHandle* bm, RECT* rc) {

@@ -38,6 +38,8 @@ HBRUSH TrackCreateBrushIndirect(const LOGBRUSH* lb, int line, const char* file);
 HBRUSH TrackCreatePatternBrush(HBITMAP bmp, int line, const char* file);
 HPEN TrackCreatePen(int style, int width, COLORREF color, int line, const char* file);
 HRGN TrackCreateRectRgn(int left, int top, int right, int bottom, int line, const char* file);
+HRGN TrackCreateEllipticRgn(int left, int top, int right, int bottom, int line, const char* file);
+HRGN TrackCreatePolygonRgn(const POINT* points, int count, int fillMode, int line, const char* file);
 HPALETTE TrackCreatePalette(const LOGPALETTE* lp, int line, const char* file);
 HBITMAP TrackCreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset,
                               int line, const char* file);
@@ -162,7 +164,17 @@ COLORREF GetBitmapPixel(const BitmapHandle* bm, int x, int y);  // CLR_INVALID o
 // (y, height - 1 - x); 18000 the old (width - 1 - x, height - 1 - y).  A
 // quarter turn makes a width x height image height x width.
 int RotateBitmap(BitmapHandle* bm, int hundredthsOfDegree);
-int FlipBitmap(BitmapHandle* bm);  // the picture's top row becomes its bottom row
+int FlipBitmap(BitmapHandle* bm);  // a mirror image: the picture's left column becomes its right column
+// Reduces the image to bitsPerPixel (8 only) as grey levels: each pixel
+// becomes the index of its luminance, (77 R + 150 G + 29 B + 128) >> 8, in a
+// grey-ramp colour table.  An 8-bpp image is reduced through its own colours.
+int ReduceBitmap(BitmapHandle* bm, int bitsPerPixel);
+// Converts src's image to bitsPerPixel (16, 24 or 32) into dst; src == dst
+// converts in place.  Colours come through the source's colour table or
+// masks; options are recorded for the caller, not interpreted (4 is what the
+// effects pass).  dst, when it is another descriptor, is given a new image.
+int ConvertColorResolution(BitmapHandle* src, BitmapHandle* dst, std::uint32_t descriptorSize, int bitsPerPixel,
+                           int options);
 // Converts a rectangle given in the bitmap's orientation into orientation 1:
 // in orientation 4, (l, t, r, b) becomes (l, height - b, r, height - t).
 int RectToOrientation1(const BitmapHandle* bm, RECT* rc);

@@ -151,6 +151,14 @@ HRGN TrackCreateRectRgn(int left, int top, int right, int bottom, int line, cons
     return Tracked<HRGN>(LedgerKind::Object, line, file, [&] { return CreateRectRgn(left, top, right, bottom); });
 }
 
+HRGN TrackCreateEllipticRgn(int left, int top, int right, int bottom, int line, const char* file) {
+    return Tracked<HRGN>(LedgerKind::Object, line, file, [&] { return CreateEllipticRgn(left, top, right, bottom); });
+}
+
+HRGN TrackCreatePolygonRgn(const POINT* points, int count, int fillMode, int line, const char* file) {
+    return Tracked<HRGN>(LedgerKind::Object, line, file, [&] { return CreatePolygonRgn(points, count, fillMode); });
+}
+
 HPALETTE TrackCreatePalette(const LOGPALETTE* lp, int line, const char* file) {
     return Tracked<HPALETTE>(LedgerKind::Object, line, file, [&] { return CreatePalette(lp); });
 }

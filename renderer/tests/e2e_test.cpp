@@ -328,7 +328,7 @@ TEST_F(RendererTool, PlainCopyWarnsOnce) {
         const char* effect;
         bool warns;
     };
-    for (const Case c : {Case{"5000", true}, Case{"99999", true}, Case{"12005", false}, Case{"1000", false}}) {
+    for (const Case c : {Case{"2555", true}, Case{"99999", true}, Case{"12005", false}, Case{"1000", false}}) {
         SCOPED_TRACE(c.effect);
         const RunResult r = RunTool({"render", "--effect", c.effect, "--passes", "3", "--size", "32x24", "--fps",
                                      "5", "--duration", "1", "-o", "-"},

@@ -14,11 +14,15 @@ constexpr int kMargin = 3;
 constexpr COLORREF kKey = RGB(9, 8, 7);
 constexpr std::uint32_t kKeyPixel = 0x090807;
 
+// The circle and ellipse range has undefined codes: refused, nothing drawn.
+bool UndefinedIrisCode(int code) { return (code > 15035 && code < 16000) || (code > 16035 && code <= 16999); }
+
 std::vector<int> BuiltCodes() {
     std::vector<int> codes = {0, 999, 2555};  // the plain copy and two codes without a routine
     for (const auto& row : duv::DispatchTable())
         if (row.built)
-            for (int code = row.first; code <= row.last; ++code) codes.push_back(code);
+            for (int code = row.first; code <= row.last; ++code)
+                if (!UndefinedIrisCode(code) || code == 15036 || code == 16999) codes.push_back(code);
     return codes;
 }
 
@@ -40,7 +44,20 @@ void CheckOne(const Args& a, std::mt19937& rng) {
     const std::size_t live = dz::LiveCount();
     const std::size_t objects = soft::LiveObjectCount();
 
+    // A push scrolls the destination's own pixels, so its first pass leaves
+    // moved old pixels behind, and every later pass is a whole single-pass
+    // push composed over what the destination shows then.
+    const bool push = a.effect >= 5000 && a.effect <= 5263;
+    std::vector<std::uint32_t> beforeLast = before;
+    // The wave distortions check their request after the whole copy, so an
+    // empty rectangle is refused; their frames go out with the caller's
+    // raster operation, so with one other than SRCCOPY only the outside of
+    // the rectangle is predictable.
+    const bool wave = a.effect >= 18000 && a.effect <= 18003;
+    const bool refused = UndefinedIrisCode(a.effect) && a.width != 0 && a.height != 0;
+    const int wantResult = (wave && (a.width == 0 || a.height == 0)) || refused ? -13 : 1;
     for (int pass = 1; pass <= a.passCount; ++pass) {
+        if (push && pass == a.passCount) beforeLast = dest.Pixels();
         Blt b{dest.dc(), kMargin, kMargin, a.width, a.height, src.dc(), kMargin, kMargin};
         b.effect = a.effect;
         b.grain = a.grain;
@@ -51,17 +68,18 @@ void CheckOne(const Args& a, std::mt19937& rng) {
         b.edgeBarWidth = 2;
         b.edgeBarColor = RGB(255, 0, 255);
         b.rop = a.rop;
-        ASSERT_EQ(b.Run(), 1) << a;
+        ASSERT_EQ(b.Run(), wantResult) << a;
     }
     ASSERT_EQ(dz::LiveCount(), live) << a;
     ASSERT_EQ(soft::LiveObjectCount(), objects) << a;
 
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
-            const std::uint32_t old = before[std::size_t(y) * W + x], s = src.at(x, y);
             const bool inside = x >= kMargin && x < kMargin + a.width && y >= kMargin && y < kMargin + a.height;
+            const std::uint32_t old = (inside ? beforeLast : before)[std::size_t(y) * W + x], s = src.at(x, y);
+            if (wave && inside && a.rop != SRCCOPY) continue;
             std::uint32_t want = old;
-            if (inside && a.effect != 1001 && !(a.transparent && s == kKeyPixel))
+            if (inside && a.effect != 1001 && !refused && !(a.transparent && s == kKeyPixel))
                 want = a.rop == SRCINVERT ? (s ^ old) : s;
             ASSERT_EQ(dest.at(x, y), want) << a << " at " << x << "," << y;
         }

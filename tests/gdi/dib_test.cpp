@@ -238,7 +238,7 @@ TEST_F(DibTest, StartAndLines) {
         {"bottom-up band", 4, 1, 2, 2, {3, 2, u, u, u}},
         {"top-down band", -4, 1, 2, 2, {2, 3, u, u, u}},
         {"clamped", 4, 3, 9, 1, {1, u, u, u, u}},
-        {"past the end", 4, 4, 1, 0, {u, u, u, u, u}},
+        {"past the end", 4, 4, 1, 1, {u, u, u, u, u}},  // copies nothing, and succeeds (Wine)
         {"taller DIB", 6, 0, 6, 4, {0, 0, 4, 3, 2, 1}},
     };
     for (const Case& c : cases) {

@@ -115,8 +115,10 @@ TEST_F(PaletteTest, PaletteIndexColours) {
     };
     const Case cases[] = {
         {false, PALETTEINDEX(13), RGB(255, 0, 0)}, {false, PALETTEINDEX(25), RGB(0, 0, 0)},
-        {false, PALETTERGB(1, 2, 3), RGB(1, 2, 3)}, {false, 0x10000005, 0x000005},
-        {false, 0x03102030, 0},                     {false, 0xFF102030, 0},
+        {false, PALETTERGB(1, 2, 3), RGB(1, 2, 3)}, {false, 0x10000005, 0},
+        {false, 0x03102030, 0},                     {false, 0xFF102030, RGB(0, 0, 0)},
+        // Bit 0 of the flag byte alone makes a palette index: entry 16 is blue.
+        {false, 0x03000010, RGB(0, 0, 255)},
         {true, PALETTEINDEX(1), RGB(0, 200, 0)},    {true, PALETTEINDEX(7), RGB(200, 0, 0)},
     };
     for (const Case& c : cases) {

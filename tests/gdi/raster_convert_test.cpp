@@ -231,14 +231,15 @@ TEST(RasterConvert, PixelColourRules) {
     w32.Put(1, 0, 0xAB000000);
     EXPECT_EQ(SetPixel(w32.dc, 1, 0, RGB(9, 8, 7)), RGB(9, 8, 7));
     EXPECT_EQ(w32.Get(1, 0), 0x090807u);
-    // Outside the surface or the clip: CLR_INVALID.
+    // Outside the surface or the clip: GetPixel gives CLR_INVALID; SetPixel
+    // writes nothing but answers with the colour it would have set (Wine).
     EXPECT_EQ(GetPixel(w32.dc, 10, 0), CLR_INVALID);
     EXPECT_EQ(GetPixel(w32.dc, -1, 0), CLR_INVALID);
-    EXPECT_EQ(SetPixel(w32.dc, 4, 0, 0), CLR_INVALID);
+    EXPECT_EQ(SetPixel(w32.dc, 4, 0, RGB(10, 20, 30)), RGB(10, 20, 30));
     HRGN r = CreateRectRgn(0, 0, 1, 1);
     SelectClipRgn(w32.dc, r);
     EXPECT_EQ(GetPixel(w32.dc, 1, 0), CLR_INVALID);
-    EXPECT_EQ(SetPixel(w32.dc, 1, 0, 0), CLR_INVALID);
+    EXPECT_EQ(SetPixel(w32.dc, 1, 0, RGB(10, 20, 30)), RGB(10, 20, 30));
     EXPECT_EQ(w32.Get(1, 0), 0x090807u);
     SelectClipRgn(w32.dc, nullptr);
     DeleteObject(r);

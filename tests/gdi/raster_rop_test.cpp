@@ -22,6 +22,10 @@ constexpr FormatCase kFormats[] = {{"mono DDB", 1, true}, {"1-bpp DIB", 1, false
 void Make(Canvas& c, const FormatCase& f, int w, int h) {
     if (f.ddb)
         MakeMono(c, w, h);
+    else if (f.bpp == 1)
+        // A colour pattern on a 1-bpp target is dithered by brightness (as the
+        // reference does), so only a black and white table leaves its bits alone.
+        MakeDib(c, w, h, 1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}});
     else
         MakeDib(c, w, h, f.bpp);
 }

@@ -198,9 +198,9 @@ TEST_F(BitmapTest, PixelsRotationAndFlipInEveryFormat) {
         BitmapHandle bm{};
         MakeFixture(bm, f);
         ASSERT_EQ(dz::FlipBitmap(&bm), dz::kOk);
-        EXPECT_EQ(Read(bm), (Picture{"def", "abc"}));
+        EXPECT_EQ(Read(bm), (Picture{"cba", "fed"}));
         EXPECT_EQ(dz::RotateBitmap(&bm, 4500), dz::kBadArgument);
-        EXPECT_EQ(Read(bm), (Picture{"def", "abc"}));
+        EXPECT_EQ(Read(bm), (Picture{"cba", "fed"}));
         dz::FreeBitmap(&bm);
         EXPECT_EQ(dz::RotateBitmap(&bm, 9000), dz::kNoImage);
         EXPECT_EQ(dz::FlipBitmap(&bm), dz::kNoImage);

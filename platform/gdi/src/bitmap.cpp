@@ -125,11 +125,17 @@ void ConvertRows(const Surface& src, int srcY, const Surface& dst, int dstY, int
             for (int x = 0; x < width; ++x) WritePixel(dst, x, dstY + r, map[ReadPixel(src, x, srcY + r) & 0xFF]);
         return;
     }
-    DWORD lastIn = 0, lastOut = ColorToPixel(dst, PixelToColor(src, 0));
+    // Direct colours reach an 8-bpp table through the 5-5-5 cube, as blits do.
+    const bool cube = dst.bpp == 8;
+    auto convert = [&](DWORD p) {
+        const COLORREF c = PixelToColor(src, p);
+        return ColorToPixel(dst, cube ? CellCentre555(c) : c);
+    };
+    DWORD lastIn = 0, lastOut = convert(0);
     for (int r = 0; r < rows; ++r) {
         for (int x = 0; x < width; ++x) {
             DWORD p = ReadPixel(src, x, srcY + r);
-            if (p != lastIn) lastIn = p, lastOut = ColorToPixel(dst, PixelToColor(src, p));
+            if (p != lastIn) lastIn = p, lastOut = convert(p);
             WritePixel(dst, x, dstY + r, lastOut);
         }
     }
@@ -185,11 +191,21 @@ struct DibFormat {
 };
 
 // Reads the header of a BITMAPINFO: false for what this GDI does not draw
-// (core headers, 4 bpp, compressed DIBs).
-bool ParseDib(const BITMAPINFOHEADER& h, DibFormat& f) {
+// (core headers, compressed DIBs, and 4 bpp except as the data of SetDIBits
+// and GetDIBits: no surface is ever 4 bpp).
+// The colour table GetDIBits gives 4-bpp data of any bitmap: the dark
+// colours, grey and silver, then the bright ones.
+constexpr RGBQUAD kVga16[16] = {
+    {0x00, 0x00, 0x00, 0}, {0x00, 0x00, 0x80, 0}, {0x00, 0x80, 0x00, 0}, {0x00, 0x80, 0x80, 0},
+    {0x80, 0x00, 0x00, 0}, {0x80, 0x00, 0x80, 0}, {0x80, 0x80, 0x00, 0}, {0x80, 0x80, 0x80, 0},
+    {0xC0, 0xC0, 0xC0, 0}, {0x00, 0x00, 0xFF, 0}, {0x00, 0xFF, 0x00, 0}, {0x00, 0xFF, 0xFF, 0},
+    {0xFF, 0x00, 0x00, 0}, {0xFF, 0x00, 0xFF, 0}, {0xFF, 0xFF, 0x00, 0}, {0xFF, 0xFF, 0xFF, 0},
+};
+
+bool ParseDib(const BITMAPINFOHEADER& h, DibFormat& f, bool data = false) {
     if (h.biSize < sizeof(BITMAPINFOHEADER)) return false;
     if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT32_MIN) return false;
-    if (!SupportedBpp(h.biBitCount)) return false;
+    if (!SupportedBpp(h.biBitCount) && !(data && h.biBitCount == 4)) return false;
     f.width = h.biWidth;
     f.height = std::abs(h.biHeight);
     f.bottomUp = h.biHeight > 0;
@@ -399,9 +415,7 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPIN
         h.biHeight = (s.isDib && b->dibHeader.biHeight < 0) ? -s.height : s.height;
         h.biPlanes = 1;
         h.biBitCount = WORD(s.bpp);
-        h.biCompression = (s.bpp == 16 || (s.bpp == 32 && !(s.isDib && b->dibHeader.biCompression == BI_RGB)))
-                              ? BI_BITFIELDS
-                              : BI_RGB;
+        h.biCompression = (s.bpp == 16 || s.bpp == 32) ? BI_BITFIELDS : BI_RGB;
         h.biSizeImage = DWORD(RowBytes(s.width, s.bpp, 32) * std::size_t(s.height));
         h.biXPelsPerMeter = h.biYPelsPerMeter = 0;
         h.biClrUsed = h.biClrImportant = 0;
@@ -409,7 +423,7 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPIN
     }
 
     DibFormat f;
-    if (!ParseDib(h, f)) return 0;
+    if (!ParseDib(h, f, true)) return 0;
     BYTE* table = reinterpret_cast<BYTE*>(info) + h.biSize;
     if (f.bpp == 32) {
         // 32-bpp DIBs come out as 8-8-8 whatever masks were asked for.
@@ -425,6 +439,8 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPIN
             colors = s.colors;
         } else if (f.bpp == 1) {
             colors = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
+        } else if (f.bpp == 4) {
+            colors.assign(std::begin(kVga16), std::end(kVga16));
         } else {
             for (int i = 0; i < 256; ++i) colors.push_back(DefaultColorTable8(i));
         }
@@ -443,7 +459,8 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPIN
     h.biClrUsed = 0;
     if (!bits) return 1;
 
-    if (start >= UINT(f.height)) return 0;
+    // A band wholly below the last scan line copies nothing and still succeeds.
+    if (start >= UINT(f.height)) return 1;
     int count = int(std::min<std::uint64_t>(lines, std::uint64_t(f.height) - start));
     Surface out = DibView(bits, f, count);
     out.colors = std::move(colors);
@@ -468,7 +485,7 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
     if (!b || b->stock || !bits || !info) return 0;
     if (usage != DIB_RGB_COLORS && usage != DIB_PAL_COLORS) return 0;
     DibFormat f;
-    if (!ParseDib(info->bmiHeader, f)) return 0;
+    if (!ParseDib(info->bmiHeader, f, true)) return 0;
     if (start >= UINT(f.height)) return 0;
     int count = int(std::min<std::uint64_t>(lines, std::uint64_t(f.height) - start));
     Surface in = DibView(bits, f, count);

@@ -8,6 +8,7 @@
 // pixel lies outside the source bitmap are left untouched.
 #include "raster.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -33,6 +34,7 @@ void GenericSpan(const Job& job, const RECT& r) {
     DWORD* m = masked ? Scratch(4, std::size_t(n)) : nullptr;
     const int phase = usesP ? pat->Phase(r.left) : 0;
     const RopRowFn rop = RopRow(job.op);
+    const RopRowFn gapRop = masked ? RopRow(TransparentGapOp(job.op)) : nullptr;
 
     auto row = [&](int y) {
         LoadRow(*job.dst, r.left, y, n, d);
@@ -48,7 +50,10 @@ void GenericSpan(const Job& job, const RECT& r) {
                 if (++k == pat->width) k = 0;
             }
         }
-        if (masked) std::memcpy(keep, d, sizeof(DWORD) * std::size_t(n));
+        if (masked) {
+            std::memcpy(keep, d, sizeof(DWORD) * std::size_t(n));
+            gapRop(keep, s, p, n);
+        }
         rop(d, s, p, n);
         if (masked)
             for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | (keep[i] & ~m[i]);
@@ -217,7 +222,11 @@ namespace gdi {
 
 using namespace detail;
 
-BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, int srcY, DWORD rop) {
+namespace {
+
+// Everything BitBlt does besides the straight line below.
+[[gnu::noinline]] BOOL BlitAnyCase(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, int srcY,
+                                   DWORD rop) {
     Dc* dst = LookupDc(hdst);
     if (!dst) return FALSE;
     if (dst->recorder) {
@@ -246,6 +255,48 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, i
     if (h < 0) dy += h + 1, sy += h + 1, h = -h;
     raster::RunBlit(*dst, raster::MakeRect(dx, dy, w, h), src, raster::Clamp30(sx - dx), raster::Clamp30(sy - dy), op);
     return TRUE;
+}
+
+}  // namespace
+
+// A dissolve's cell as a straight line: SRCCOPY of 1 to 8 pixels a row
+// between two surfaces of one format (16 bpp and up), inside the
+// destination's one-rectangle clip and inside the source bitmap, no
+// recorder.  That is the Copy fast path's small move with the clipping, the
+// job set-up and the table look-up folded away: the rectangle is already
+// clipped when it lies inside both bounds.  Everything else, and everything
+// while the generic path is forced, goes through BlitAnyCase.
+//
+// Why it is kept this short: at full HD every cell misses the caches in
+// both frames, and the core can only overlap one cell's misses with the
+// next cell's if the instructions between them fit its reorder window.
+BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, int srcY, DWORD rop) {
+    if (((rop >> 16) & 0xFF) != 0xCC || unsigned(width - 1) >= 8u || height <= 0) goto anyCase;
+    {
+        Dc* dst;
+        Dc* src;
+        if (!detail::handles::FindDcs(hdst, hsrc, dst, src) || dst->recorder || dst->clipDirty) goto anyCase;
+        // Target() when cached; EffectiveClip() while clean.
+        const Surface* d = dst->targetCache;
+        const Surface* s = src->targetCache;
+        if (!d || !s || !d->top || !s->top || d->top == s->top) goto anyCase;
+        if (d->bpp != s->bpp || d->bpp < 16 || d->rMask != s->rMask || d->gMask != s->gMask || d->bMask != s->bMask)
+            goto anyCase;
+        if (raster::ForceGeneric() || dst->clipCache.Rects().size() != 1) goto anyCase;
+        const RECT& c = dst->clipCache.Extents();
+        // Inside the clip and inside the source; no sum here can overflow
+        // (the bounds are at most 2^30, width at most 8, height positive).
+        if (x < c.left || y < c.top || x > c.right - width || y > c.bottom - height) goto anyCase;
+        if (srcX < 0 || srcY < 0 || srcX > s->width - width || srcY > s->height - height) goto anyCase;
+        const std::size_t bpp = std::size_t(d->bpp) >> 3, bytes = std::size_t(width) * bpp;
+        const std::ptrdiff_t dPitch = d->pitch, sPitch = s->pitch;
+        BYTE* dp = d->Row(y) + std::size_t(x) * bpp;
+        const BYTE* sp = s->Row(srcY) + std::size_t(srcX) * bpp;
+        for (int row = 0; row < height; ++row, dp += dPitch, sp += sPitch) raster::SmallMove(dp, sp, bytes);
+        return TRUE;
+    }
+anyCase:
+    return BlitAnyCase(hdst, x, y, width, height, hsrc, srcX, srcY, rop);
 }
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {

@@ -10,7 +10,9 @@
 //     colour, 1 bits its background colour.
 //   everything else, 1-bpp DIBs on either side included: by colour, through
 //     the source's colour table and the destination's nearest pixel; 8-bpp
-//     indices are remapped even between different colour tables.
+//     indices are remapped even between different colour tables.  A direct
+//     colour (16, 24, 32 bpp) going to an 8-bpp table is first moved to the
+//     centre of its 5-5-5 cell (CellCentre555); a palette colour is not.
 #include "raster.h"
 
 #include <cstring>
@@ -34,6 +36,13 @@ void LoadRow(const Surface& s, int x, int y, int n, DWORD* out) {
                 bit = 7;
                 cur = *++p;
             }
+        }
+        break;
+    }
+    case 4: {  // DIB data of SetDIBits / GetDIBits only: high nibble first
+        for (int i = 0; i < n; ++i) {
+            const int px = x + i;
+            out[i] = (row[px >> 1] >> ((px & 1) ? 0 : 4)) & 0x0F;
         }
         break;
     }
@@ -70,6 +79,15 @@ void StoreRow(const Surface& s, int x, int y, int n, const DWORD* in) {
                 bit = 7;
                 ++p;
             }
+        }
+        break;
+    }
+    case 4: {
+        for (int i = 0; i < n; ++i) {
+            const int px = x + i;
+            const int shift = (px & 1) ? 0 : 4;
+            BYTE& b = row[px >> 1];
+            b = BYTE((b & ~(0x0F << shift)) | ((in[i] & 0x0F) << shift));
         }
         break;
     }
@@ -136,6 +154,10 @@ DWORD NearestCached(const Surface& s, COLORREF rgb) {
     return p;
 }
 
+void NewNearestGeneration() {
+    if (++tlsNearest.generation == 0) tlsNearest = NearestCache{};
+}
+
 void BuildConverter(Converter& c, const Dc& srcDc, const Surface& src, const Dc& dstDc, const Surface& dst) {
     c.src = &src;
     c.dst = &dst;
@@ -170,9 +192,7 @@ void BuildConverter(Converter& c, const Dc& srcDc, const Surface& src, const Dc&
         return;
     }
     c.kind = SameFormat(src, dst) ? Converter::Kind::Identity : Converter::Kind::Direct;
-    if (c.kind == Converter::Kind::Direct && dst.bpp <= 8 && ++tlsNearest.generation == 0) {
-        tlsNearest = NearestCache{};
-    }
+    if (c.kind == Converter::Kind::Direct && dst.bpp <= 8) NewNearestGeneration();
 }
 
 void LoadConverted(const Converter& c, int x, int y, int n, DWORD* out) {
@@ -194,7 +214,8 @@ void LoadConverted(const Converter& c, int x, int y, int n, DWORD* out) {
             for (int i = 0; i < n; ++i) {
                 if (out[i] != lastIn) {
                     lastIn = out[i];
-                    lastOut = NearestCached(d, PixelToColor(s, lastIn));
+                    lastOut = NearestCached(d, d.bpp == 8 ? CellCentre555(PixelToColor(s, lastIn))
+                                                          : PixelToColor(s, lastIn));
                 }
                 out[i] = lastOut;
             }

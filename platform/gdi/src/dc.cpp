@@ -177,6 +177,7 @@ BOOL RestoreDC(HDC dc, int level) {
     s.stretchMode = target.stretchMode;
     s.brushOrg = target.brushOrg;
     s.position = target.position;
+    s.polyFillMode = target.polyFillMode;
     s.clip = target.clip;
     d->clipDirty = true;
     std::vector<DcState> popped(std::make_move_iterator(d->saved.begin() + (level - 1)),

@@ -14,9 +14,9 @@
 
 namespace gdi::detail::raster {
 
-namespace {
-
 std::atomic<bool> gForceGeneric{false};
+
+namespace {
 
 // Sixteen bytes as one value (SSE2 on x86-64): the fast paths are written
 // with these so that they vectorise at any optimisation level.
@@ -112,33 +112,6 @@ void XorBytes(const Job& job, const RECT& r) {
 }
 
 // ---- source operations on identical formats --------------------------------
-// Moves of up to 32 bytes inline: both halves are loaded before either is
-// stored, so overlap is safe.  Small blits (a dissolve's 8 x 1 cells) spend
-// more in a library call than in the copy.
-inline void SmallMove(BYTE* d, const BYTE* s, std::size_t n) {
-    if (n >= 16) {
-        const V4 a = Load(s), b = Load(s + n - 16);
-        Store(d, a);
-        Store(d + n - 16, b);
-    } else if (n >= 8) {
-        std::uint64_t a, b;
-        std::memcpy(&a, s, 8);
-        std::memcpy(&b, s + n - 8, 8);
-        std::memcpy(d, &a, 8);
-        std::memcpy(d + n - 8, &b, 8);
-    } else if (n >= 4) {
-        std::uint32_t a, b;
-        std::memcpy(&a, s, 4);
-        std::memcpy(&b, s + n - 4, 4);
-        std::memcpy(d, &a, 4);
-        std::memcpy(d + n - 4, &b, 4);
-    } else {
-        BYTE t[4];
-        for (std::size_t i = 0; i < n; ++i) t[i] = s[i];
-        for (std::size_t i = 0; i < n; ++i) d[i] = t[i];
-    }
-}
-
 void CopyBytes(const Job& job, const RECT& r) {
     const std::size_t bpp = Bpp8(*job.dst);
     const std::size_t bytes = bpp * std::size_t(r.right - r.left);
@@ -246,7 +219,6 @@ SpanFn SelectSpan(OpClass cls, Fmt src, Fmt dst) {
 }
 
 void SetForceGeneric(bool on) { gForceGeneric.store(on, std::memory_order_relaxed); }
-bool ForceGeneric() { return gForceGeneric.load(std::memory_order_relaxed); }
 
 }  // namespace gdi::detail::raster
 

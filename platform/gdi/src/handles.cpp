@@ -9,36 +9,22 @@
 // a wrong generation.  Slots live in fixed-size chunks that are never moved
 // or freed, so Lookup reads them without a lock while Register (under the
 // mutex) appends chunks.
+#include "raster.h"
 #include "state.h"
 
 #include <atomic>
 #include <mutex>
 
 namespace gdi::detail {
-namespace {
 
-constexpr std::uintptr_t kTag = 0xA;
-constexpr std::size_t kChunkBits = 10;
-constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
-constexpr std::size_t kMaxChunks = 4096;  // 4 M live objects
-
-struct Slot {
-    std::atomic<Object*> object{nullptr};
-    std::atomic<std::uint32_t> generation{1};
-    std::uint32_t nextFree = 0;  // free list link (index + 1), under the mutex
-};
-
-struct Table {
-    std::atomic<Slot*> chunks[kMaxChunks] = {};
-    std::atomic<std::size_t> slotCount{0};  // slots ever handed out
-    std::mutex mutex;
-    std::uint32_t freeHead = 0;  // index + 1 of the first free slot
-    std::size_t liveNonStock = 0;
-};
+using namespace handles;
 
 // Constant-initialised, so the lookup path carries no initialisation guard;
 // chunks are never freed, so handles released during exit stay safe.
-constinit Table gTable;
+constinit Table handles::gTable;
+
+namespace {
+
 inline Table& TheTable() { return gTable; }
 
 HANDLE Encode(std::size_t index, std::uint32_t generation) {
@@ -75,25 +61,13 @@ HANDLE Register(std::unique_ptr<Object> obj) {
     return Encode(index, gen);
 }
 
-namespace {
-inline Object* Find(HANDLE h) {
-    auto v = reinterpret_cast<std::uintptr_t>(h);
-    if ((v & 0xF) != kTag) return nullptr;
-    std::size_t index = ((v & 0xFFFFFFFFu) >> 4) - 1;  // wraps to huge for slot field 0
-    if (index >= gTable.slotCount.load(std::memory_order_acquire)) return nullptr;
-    Slot& slot = gTable.chunks[index >> kChunkBits].load(std::memory_order_acquire)[index & (kChunkSize - 1)];
-    Object* o = slot.object.load(std::memory_order_acquire);
-    if (!o || slot.generation.load(std::memory_order_acquire) != std::uint32_t(v >> 32)) return nullptr;
-    return o;
-}
-}  // namespace
-
 // Protected: calls from inside the library bind directly, not through the PLT.
 __attribute__((visibility("protected"))) Object* Lookup(HANDLE h) { return Find(h); }
 
 // Here rather than with the rest of the DC so that the lookup inlines: every
-// drawing call asks for its DCs' targets.
-Surface* Dc::Target() const {
+// drawing call asks for its DCs' targets (protected, like Lookup, so that
+// those calls bind directly).
+__attribute__((visibility("protected"))) Surface* Dc::Target() const {
     if (targetCache) return targetCache;
     if (isScreen) return &Screen();
     Object* o = Find(state.bitmap);

@@ -68,6 +68,12 @@ std::size_t RowBytes(int width, int bpp, int alignBits);
 // colour-table entry for 1 and 8 bpp.
 DWORD ColorToPixel(const Surface& s, COLORREF rgb);
 COLORREF PixelToColor(const Surface& s, DWORD pixel);
+// Pixels of a direct-colour surface (16, 24, 32 bpp) reach an 8-bpp colour
+// table through a 5-5-5 cube: the table entry chosen is the one nearest the
+// centre of the colour's cell, so that C0C0C0 takes C6C6C6 over an exact
+// C0C0C0 when the centre (C4C4C4) is nearer to it.  Brushes, SetPixel and
+// palette sources use the exact colour.
+inline COLORREF CellCentre555(COLORREF c) { return (c & 0xF8F8F8) + 0x040404; }
 DWORD ReadPixel(const Surface& s, int x, int y);
 void WritePixel(const Surface& s, int x, int y, DWORD pixel);
 
@@ -137,6 +143,7 @@ struct DcState {
     int stretchMode = BLACKONWHITE;
     POINT brushOrg{0, 0};
     POINT position{0, 0};
+    int polyFillMode = ALTERNATE;
     std::optional<Region> clip;  // in device coordinates; none = whole surface
 };
 

@@ -101,7 +101,11 @@ void ForgetRealization(HPALETTE pal) {
 }
 
 COLORREF ResolveColor(const Dc& dc, COLORREF c) {
-    switch (c >> 24) {
+    // The flag byte is read bit by bit: bit 0 makes an index into the
+    // selected palette (0x03000010 too), bit 1 alone a palette-relative RGB;
+    // any other flags (0x10......) give black.
+    const DWORD flags = c >> 24;
+    switch (flags & 1 ? 0x01 : flags) {
     case 0x00: return c;
     case 0x01: {
         PaletteObj* pal = LookupPalette(dc.state.palette);
@@ -111,8 +115,7 @@ COLORREF ResolveColor(const Dc& dc, COLORREF c) {
         const PALETTEENTRY& e = pal->entries[i < pal->entries.size() ? i : 0];  // out of range reads entry 0
         return RGB(e.peRed, e.peGreen, e.peBlue);
     }
-    case 0x02:
-    case 0x10: return c & 0xFFFFFF;
+    case 0x02: return c & 0xFFFFFF;
     default: return 0;
     }
 }

@@ -13,7 +13,25 @@
 // 0 bits and its background colour for 1 bits at draw time; any other
 // pattern bitmap (1-bpp DIBs included) keeps its own colours.  Device pixel
 // (x, y) shows pattern pixel ((x - org.x) mod w, (y - org.y) mod h).
+//
+// 1-bpp targets, as measured on the reference:
+//   * a solid brush on a monochrome DDB is an ordered dither of the colour's
+//     brightness L = (30 R + 59 G + 11 B) / 100: pattern pixel (x, y) is
+//     white when L >= kDitherThreshold[y][x] (4 k + 2 for the k-th of 64
+//     steps), so grey 128 is a checkerboard;
+//   * a colour pattern on any 1-bpp target is dithered the same way, pixel
+//     by pixel at its own pattern coordinates, whatever the target's table,
+//     with every threshold two higher;
+//   * a solid brush on a 1-bpp DIB and both colours of a hatch on any 1-bpp
+//     target go through OneBitPixel: a colour that is exactly a table entry
+//     takes it; otherwise the DC's background colour is placed by nearest
+//     colour, and the brush colour takes that index when it equals the
+//     background colour and the other index when it does not.
+// Colour patterns on an 8-bpp target map as blits map them: direct colours
+// through the 5-5-5 cube (CellCentre555), palette colours exactly.
 #include "raster.h"
+
+#include <cstring>
 
 namespace gdi::detail::raster {
 
@@ -27,6 +45,37 @@ constexpr BYTE kHatch[6][8] = {
     {0x08, 0x08, 0x08, 0xFF, 0x08, 0x08, 0x08, 0x08},  // HS_CROSS
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81},  // HS_DIAGCROSS
 };
+
+// Thresholds of the 8 x 8 ordered dither: 4 k + 2 for the Bayer rank k,
+// rows as the reference lays them out from the brush origin down.
+constexpr BYTE kDitherThreshold[8][8] = {
+    {254, 126, 222, 94, 246, 118, 214, 86}, {62, 190, 30, 158, 54, 182, 22, 150},
+    {206, 78, 238, 110, 198, 70, 230, 102}, {14, 142, 46, 174, 6, 134, 38, 166},
+    {242, 114, 210, 82, 250, 122, 218, 90}, {50, 178, 18, 146, 58, 186, 26, 154},
+    {194, 66, 226, 98, 202, 74, 234, 106},  {2, 130, 34, 162, 10, 138, 42, 170},
+};
+
+int Brightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
+// A pattern brush's colours are dithered two levels darker than a solid
+// brush's (bias 2): 7F7F7F in a pattern lights 31 pixels of 64, as a solid 32.
+DWORD Dithered(COLORREF c, int x, int y, int bias) {
+    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + bias ? 1 : 0;
+}
+
+int ExactIndex(const Surface& s, COLORREF c) {
+    for (std::size_t i = 0; i < s.colors.size() && i < 2; ++i) {
+        const RGBQUAD& q = s.colors[i];
+        if (RGB(q.rgbRed, q.rgbGreen, q.rgbBlue) == (c & 0xFFFFFF)) return int(i);
+    }
+    return -1;
+}
+
+DWORD OneBitPixel(const Surface& dst, COLORREF c, COLORREF bk) {
+    const int exact = ExactIndex(dst, c);
+    if (exact >= 0) return DWORD(exact);
+    const DWORD b = ColorToPixel(dst, bk) & 1;
+    return (c & 0xFFFFFF) == (bk & 0xFFFFFF) ? b : b ^ 1;
+}
 
 void Resize(Pattern& p, int w, int h, bool masked) {
     p.width = w;
@@ -52,6 +101,36 @@ void DuplicateRows(Pattern& p) {
 
 const BYTE* HatchBits(int style) { return kHatch[style >= 0 && style < 6 ? style : 0]; }
 
+// What a transparent hatch leaves in its gaps when the operation also reads
+// a source: not the destination, but an operation of the source and the
+// destination alone (both halves of each code are equal: the pattern does
+// not enter it).  Measured on the reference for every code, with several
+// brush and background colours; it does not depend on them.  Operations
+// without a source leave the destination (0xAA), as PatBlt does.
+unsigned TransparentGapOp(unsigned op) {
+    static constexpr BYTE kGap[256] = {
+        0x00, 0x11, 0x88, 0xCC, 0x88, 0xAA, 0x99, 0x88, 0x88, 0x66, 0xAA, 0x44, 0xCC, 0x22, 0x11, 0xAA,
+        0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x44, 0x77, 0x88, 0xBB, 0xEE, 0xBB, 0xEE, 0xDD, 0xEE, 0xEE,
+        0x88, 0x11, 0x22, 0x11, 0x44, 0x88, 0x22, 0x22, 0x88, 0x22, 0x88, 0xBB, 0x22, 0xDD, 0xEE, 0xDD,
+        0xCC, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x66, 0xAA, 0x77, 0xCC, 0xDD, 0xEE, 0xCC,
+        0x44, 0x11, 0x22, 0x44, 0x44, 0x11, 0x44, 0x88, 0x88, 0x44, 0x44, 0xBB, 0x88, 0xDD, 0xEE, 0xBB,
+        0xAA, 0x11, 0x22, 0x55, 0x11, 0x55, 0x66, 0x77, 0x88, 0x66, 0xAA, 0xBB, 0xCC, 0x77, 0xEE, 0xAA,
+        0x66, 0x11, 0x22, 0x66, 0x44, 0x66, 0x66, 0x22, 0x88, 0x66, 0x66, 0x44, 0x66, 0x22, 0x44, 0x99,
+        0x77, 0x11, 0x22, 0x77, 0x44, 0x77, 0x22, 0x77, 0x88, 0x77, 0x77, 0x77, 0x77, 0x77, 0xEE, 0x77,
+        0x88, 0x11, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0x88, 0xDD, 0x88, 0xBB, 0x88, 0xDD, 0xEE, 0x77,
+        0x99, 0xBB, 0x22, 0x99, 0x44, 0x99, 0x66, 0x22, 0xDD, 0x99, 0x66, 0xBB, 0x66, 0xDD, 0xEE, 0x66,
+        0xAA, 0xEE, 0x88, 0x33, 0xEE, 0xAA, 0x66, 0x88, 0x88, 0x99, 0xAA, 0xEE, 0xAA, 0xDD, 0xEE, 0xAA,
+        0xBB, 0xEE, 0x22, 0x77, 0x44, 0xBB, 0x44, 0x77, 0x88, 0xBB, 0xEE, 0xBB, 0xBB, 0xDD, 0xEE, 0xEE,
+        0xCC, 0x11, 0x22, 0xCC, 0x88, 0x55, 0x66, 0x88, 0x88, 0x99, 0xCC, 0xBB, 0xCC, 0xEE, 0xEE, 0xCC,
+        0xDD, 0xEE, 0x22, 0xDD, 0x44, 0x77, 0x22, 0x77, 0x88, 0xDD, 0xDD, 0xBB, 0xEE, 0xDD, 0xEE, 0xEE,
+        0xEE, 0xEE, 0x22, 0xEE, 0x44, 0xEE, 0x44, 0x77, 0x88, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE,
+        0xAA, 0x11, 0x22, 0xCC, 0x44, 0xAA, 0x66, 0x77, 0x88, 0x99, 0xAA, 0xEE, 0xCC, 0xDD, 0xEE, 0xFF,
+    };
+    op &= 0xFF;
+    if (RopUsesSource(op)) return kGap[op];
+    return RopUsesPattern(op) ? 0xAA : op;
+}
+
 void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
     out.none = true;
     out.solid = false;
@@ -62,16 +141,33 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
     switch (brush->style) {
     case BS_SOLID: {
         out.none = false;
+        const COLORREF color = ResolveColor(dc, brush->color);
+        const int level = Brightness(color);
+        if (IsMonoDdb(dst) && level >= 2 && level < 254) {
+            Resize(out, 8, 8, false);
+            for (int y = 0; y < 8; ++y)
+                for (int x = 0; x < 8; ++x) out.pixels[std::size_t(y) * 16 + x] = Dithered(color, x, y, 0);
+            DuplicateRows(out);
+            return;
+        }
         out.solid = true;
-        out.solidPixel = ColorToPixel(dst, ResolveColor(dc, brush->color));
+        out.solidPixel = IsMonoDdb(dst) ? (level >= 2 ? 1 : 0)
+                         : dst.bpp == 1 ? OneBitPixel(dst, color, ResolveColor(dc, dc.state.bkColor))
+                                        : ColorToPixel(dst, color);
         Resize(out, 1, 1, false);
         out.pixels[0] = out.pixels[1] = out.solidPixel;
         return;
     }
     case BS_HATCHED: {
         out.none = false;
-        const DWORD fg = ColorToPixel(dst, ResolveColor(dc, brush->color));
-        const DWORD bg = ColorToPixel(dst, ResolveColor(dc, dc.state.bkColor));
+        const COLORREF fgColor = ResolveColor(dc, brush->color), bkColor = ResolveColor(dc, dc.state.bkColor);
+        DWORD fg = ColorToPixel(dst, fgColor);
+        DWORD bg = ColorToPixel(dst, bkColor);
+        if (dst.bpp == 1) {
+            fg = OneBitPixel(dst, fgColor, bkColor);
+            const int exact = ExactIndex(dst, bkColor);
+            bg = exact >= 0 ? DWORD(exact) : (fgColor & 0xFFFFFF) == (bkColor & 0xFFFFFF) ? bg & 1 : fg ^ 1;
+        }
         const bool transparent = dc.state.bkMode == TRANSPARENT;
         Resize(out, 8, 8, transparent);
         const BYTE* bits = HatchBits(brush->hatch);
@@ -98,9 +194,25 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         if (IsMonoDdb(pat)) {
             lut[0] = ColorToPixel(dst, ResolveColor(dc, dc.state.textColor));
             lut[1] = ColorToPixel(dst, ResolveColor(dc, dc.state.bkColor));
+        } else if (dst.bpp == 1) {
+            // Colour patterns on 1-bpp targets are dithered where they lie in the pattern.
+            for (int y = 0; y < pat.height; ++y) {
+                DWORD* row = out.pixels.data() + std::size_t(y) * 2 * pat.width;
+                LoadRow(pat, 0, y, pat.width, row);
+                for (int x = 0; x < pat.width; ++x) row[x] = Dithered(PixelToColor(pat, row[x]), x, y, 2);
+            }
+            DuplicateRows(out);
+            return;
         } else if (lutFormat) {
-            for (int i = 0; i < (1 << pat.bpp); ++i) lut[i] = ColorToPixel(dst, PixelToColor(pat, DWORD(i)));
+            // A pattern with the target's own colour table keeps its indices,
+            // duplicated colours included.
+            const bool sameTable = pat.bpp == dst.bpp && pat.colors.size() == dst.colors.size() &&
+                                   std::memcmp(pat.colors.data(), dst.colors.data(),
+                                               pat.colors.size() * sizeof(RGBQUAD)) == 0;
+            for (int i = 0; i < (1 << pat.bpp); ++i)
+                lut[i] = sameTable ? DWORD(i) : ColorToPixel(dst, PixelToColor(pat, DWORD(i)));
         }
+        const bool cube = dst.bpp == 8 && !lutFormat;
         const bool same = pat.bpp == dst.bpp && pat.bpp > 8 && pat.rMask == dst.rMask && pat.gMask == dst.gMask &&
                           pat.bMask == dst.bMask;
         for (int y = 0; y < pat.height; ++y) {
@@ -109,7 +221,10 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
             if (lutFormat) {
                 for (int x = 0; x < pat.width; ++x) row[x] = lut[row[x] & 0xFF];
             } else if (!same) {
-                for (int x = 0; x < pat.width; ++x) row[x] = ColorToPixel(dst, PixelToColor(pat, row[x]));
+                for (int x = 0; x < pat.width; ++x) {
+                    const COLORREF c = PixelToColor(pat, row[x]);
+                    row[x] = ColorToPixel(dst, cube ? CellCentre555(c) : c);
+                }
             }
         }
         DuplicateRows(out);

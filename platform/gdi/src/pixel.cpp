@@ -70,6 +70,7 @@ DWORD ColorToPixel(const Surface& s, COLORREF rgb) {
     rgb &= 0xFFFFFF;
     switch (s.bpp) {
     case 1:
+    case 4:
     case 8:
         return s.colors.empty() ? 0 : NearestIndex(s.colors, rgb) & raster::PixelMask(s.bpp);
     case 16:
@@ -88,6 +89,7 @@ DWORD ColorToPixel(const Surface& s, COLORREF rgb) {
 COLORREF PixelToColor(const Surface& s, DWORD pixel) {
     switch (s.bpp) {
     case 1:
+    case 4:
     case 8: {
         const DWORD i = pixel & raster::PixelMask(s.bpp);
         if (i >= s.colors.size()) return 0;
@@ -144,9 +146,11 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     op.color = color;
     Record(*dc, op);
     const Surface* s = dc->Target();
-    if (!s || !EffectiveClip(*dc).Contains(x, y)) return CLR_INVALID;
+    if (!s) return CLR_INVALID;
+    // A pixel outside the clip is not written, but the call still answers
+    // with the colour it would have set.
     const DWORD pixel = ColorToPixel(*s, ResolveColor(*dc, color));
-    WritePixel(*s, x, y, pixel);
+    if (EffectiveClip(*dc).Contains(x, y)) WritePixel(*s, x, y, pixel);
     return PixelToColor(*s, pixel);
 }
 
@@ -155,6 +159,9 @@ COLORREF GetNearestColor(HDC hdc, COLORREF color) {
     if (!dc) return CLR_INVALID;
     const Surface* s = dc->Target();
     if (!s) return CLR_INVALID;
+    // A display without a palette hands palette-index and palette-relative
+    // colours back as given.
+    if (dc->isScreen && s->bpp > 8 && (color >> 24) != 0) return color;
     return PixelToColor(*s, ColorToPixel(*s, ResolveColor(*dc, color)));
 }
 

@@ -12,6 +12,10 @@
 //      exists, the generic path otherwise;
 //   4. call it for every clip rectangle.
 //
+// BitBlt's small same-format SRCCOPY (a dissolve's cell) runs the same steps
+// folded into one straight line in blit.cpp; forcing the generic path turns
+// it off like every other fast path.
+//
 // The generic path works on rows of whole pixel values, one DWORD per pixel
 // in the destination's physical format: the source row is converted to the
 // destination format first, the brush was expanded to the destination
@@ -22,12 +26,73 @@
 
 #include "objects.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstring>
+#include <mutex>
 #include <vector>
 
 // Everything here is private to the library (hidden from the dynamic symbol
 // table, so calls between the raster files are direct, not through the PLT).
 namespace gdi::detail {
+
+// ---- the handle table ------------------------------------------------------
+// Its layout (see handles.cpp) is here so that the lock-free look-up inlines
+// into the drawing calls that sit on it: a dissolve makes a BitBlt per pixel.
+namespace __attribute__((visibility("hidden"))) handles {
+
+constexpr std::uintptr_t kTag = 0xA;
+constexpr std::size_t kChunkBits = 10;
+constexpr std::size_t kChunkSize = std::size_t(1) << kChunkBits;
+constexpr std::size_t kMaxChunks = 4096;  // 4 M live objects
+
+struct Slot {
+    std::atomic<Object*> object{nullptr};
+    std::atomic<std::uint32_t> generation{1};
+    std::uint32_t nextFree = 0;  // free list link (index + 1), under the mutex
+};
+
+struct Table {
+    std::atomic<Slot*> chunks[kMaxChunks] = {};
+    std::atomic<std::size_t> slotCount{0};  // slots ever handed out
+    std::mutex mutex;
+    std::uint32_t freeHead = 0;  // index + 1 of the first free slot
+    std::size_t liveNonStock = 0;
+};
+extern Table gTable;
+
+// The object of a live handle, or null for anything else.
+inline Object* Find(HANDLE h) {
+    auto v = reinterpret_cast<std::uintptr_t>(h);
+    if ((v & 0xF) != kTag) return nullptr;
+    std::size_t index = ((v & 0xFFFFFFFFu) >> 4) - 1;  // wraps to huge for slot field 0
+    if (index >= gTable.slotCount.load(std::memory_order_acquire)) return nullptr;
+    Slot& slot = gTable.chunks[index >> kChunkBits].load(std::memory_order_acquire)[index & (kChunkSize - 1)];
+    Object* o = slot.object.load(std::memory_order_acquire);
+    if (!o || slot.generation.load(std::memory_order_acquire) != std::uint32_t(v >> 32)) return nullptr;
+    return o;
+}
+// Both DCs of a blit, or false: Find twice with the shared checks made once.
+inline bool FindDcs(HDC a, HDC b, Dc*& da, Dc*& db) {
+    const auto va = reinterpret_cast<std::uintptr_t>(a), vb = reinterpret_cast<std::uintptr_t>(b);
+    if (((va ^ kTag) | (vb ^ kTag)) & 0xF) return false;
+    const std::size_t ia = ((va & 0xFFFFFFFFu) >> 4) - 1, ib = ((vb & 0xFFFFFFFFu) >> 4) - 1;
+    const std::size_t count = gTable.slotCount.load(std::memory_order_acquire);
+    if (ia >= count || ib >= count) return false;
+    Slot& sa = gTable.chunks[ia >> kChunkBits].load(std::memory_order_acquire)[ia & (kChunkSize - 1)];
+    Slot& sb = gTable.chunks[ib >> kChunkBits].load(std::memory_order_acquire)[ib & (kChunkSize - 1)];
+    Object* oa = sa.object.load(std::memory_order_acquire);
+    Object* ob = sb.object.load(std::memory_order_acquire);
+    if (!oa || !ob || sa.generation.load(std::memory_order_acquire) != std::uint32_t(va >> 32) ||
+        sb.generation.load(std::memory_order_acquire) != std::uint32_t(vb >> 32))
+        return false;
+    if (oa->kind != Kind::Dc || ob->kind != Kind::Dc) return false;
+    da = static_cast<Dc*>(oa);
+    db = static_cast<Dc*>(ob);
+    return true;
+}
+
+}  // namespace handles
 namespace __attribute__((visibility("hidden"))) raster {
 
 // ---- formats ---------------------------------------------------------------
@@ -76,6 +141,8 @@ void LoadConverted(const Converter& c, int x, int y, int n, DWORD* out);
 // Nearest pixel of a surface for an RGB colour with a small per-call cache,
 // for conversions into palettised formats.
 DWORD NearestCached(const Surface& s, COLORREF rgb);
+// Forgets what NearestCached holds: every call that uses it on a new surface starts with this.
+void NewNearestGeneration();
 
 // ---- ternary raster operations ---------------------------------------------
 using RopRowFn = void (*)(DWORD* d, const DWORD* s, const DWORD* p, int n);
@@ -113,6 +180,8 @@ struct Pattern {
 void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out);
 // The 8 x 8 bit rows of a hatch style, bit 7 = leftmost pixel, 1 = hatch line.
 const BYTE* HatchBits(int style);
+// The operation a transparent hatch applies in its gaps (see pattern.cpp).
+unsigned TransparentGapOp(unsigned op);
 
 // ---- span functions --------------------------------------------------------
 // Everything one blit needs besides the rectangle: chosen once per call.
@@ -147,7 +216,9 @@ enum class OpClass : std::uint8_t {
 SpanFn SelectSpan(OpClass cls, Fmt src, Fmt dst);
 void GenericSpan(const Job& job, const RECT& r);
 void SetForceGeneric(bool on);
-bool ForceGeneric();
+// Read on every call, so inline: one relaxed load.
+extern std::atomic<bool> gForceGeneric;
+inline bool ForceGeneric() { return gForceGeneric.load(std::memory_order_relaxed); }
 
 // ---- driver ----------------------------------------------------------------
 // Classifies, clips and runs one ternary blit of [r] on dstDc from srcDc
@@ -206,6 +277,44 @@ inline RECT MakeRect(long long x, long long y, long long w, long long h) {
 }
 
 inline bool EmptyRect(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+// Moves of up to 32 bytes inline: both halves are loaded before either is
+// stored, so overlap is safe.  Small blits (a dissolve's cells) spend more
+// in a library call than in the copy.
+inline void SmallMove(BYTE* d, const BYTE* s, std::size_t n) {
+    using V16 = BYTE __attribute__((vector_size(16)));
+    if (n == 4) {  // one 32-bpp pixel: a grain-1 dissolve's cell
+        std::uint32_t a;
+        std::memcpy(&a, s, 4);
+        std::memcpy(d, &a, 4);
+    } else if (n >= 16) {
+        V16 a, b;
+        std::memcpy(&a, s, 16);
+        std::memcpy(&b, s + n - 16, 16);
+        std::memcpy(d, &a, 16);
+        std::memcpy(d + n - 16, &b, 16);
+    } else if (n >= 8) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s, 8);
+        std::memcpy(&b, s + n - 8, 8);
+        std::memcpy(d, &a, 8);
+        std::memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        std::uint32_t a, b;
+        std::memcpy(&a, s, 4);
+        std::memcpy(&b, s + n - 4, 4);
+        std::memcpy(d, &a, 4);
+        std::memcpy(d + n - 4, &b, 4);
+    } else if (n >= 2) {
+        std::uint16_t a, b;
+        std::memcpy(&a, s, 2);
+        std::memcpy(&b, s + n - 2, 2);
+        std::memcpy(d, &a, 2);
+        std::memcpy(d + n - 2, &b, 2);
+    } else if (n == 1) {
+        d[0] = s[0];
+    }
+}
 
 // Reusable per-thread scratch rows, so that drawing calls never allocate
 // once warmed up.

@@ -8,8 +8,14 @@
 //                  drawing call, ∩ the DC's clip region;
 //   update       = source area − destination, when a scroll or clip
 //                  rectangle is given; with neither, the update is empty.
+// With a clip region selected, only pixels whose source lies inside it move
+// (the region limits the source as well as the destination), so nothing
+// from outside the region is dragged in.
 // Uncovered pixels keep what they showed; the caller repaints the update.
 #include "raster.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace gdi {
 
@@ -44,7 +50,26 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect,
     dest = raster::Intersect(dest, limit);
     if (raster::EmptyRect(srcArea)) dest = RECT{0, 0, 0, 0};
 
-    if (!raster::EmptyRect(dest)) raster::RunBlit(*dc, dest, dc, -dx, -dy, 0xCC);
+    if (!raster::EmptyRect(dest)) {
+        if (!dc->state.clip) {
+            raster::RunBlit(*dc, dest, dc, -dx, -dy, 0xCC);
+        } else {
+            // The moved pixels: the region's part of the source, shifted,
+            // within the destination.  Bands are visited against the motion
+            // (and rectangles of a band against it too) so that no source is
+            // overwritten before it is read.
+            Region moved = dc->state.clip->Intersected(srcArea);
+            moved.Offset(dx, dy);
+            moved = moved.Intersected(dest);
+            const auto& rects = moved.Rects();
+            std::vector<RECT> order(rects.begin(), rects.end());
+            std::stable_sort(order.begin(), order.end(), [&](const RECT& a, const RECT& b) {
+                if (a.top != b.top) return dy > 0 ? a.top > b.top : a.top < b.top;
+                return dx > 0 ? a.left > b.left : a.left < b.left;
+            });
+            for (const RECT& r : order) raster::RunBlit(*dc, r, dc, -dx, -dy, 0xCC);
+        }
+    }
 
     Region exposed;
     if ((scroll || clipRect) && !raster::EmptyRect(srcArea))

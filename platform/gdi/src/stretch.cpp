@@ -14,7 +14,9 @@
 // stretch mode: BLACKONWHITE ANDs them, WHITEONBLACK ORs them,
 // COLORONCOLOR keeps one (across a row the last, down a column the first);
 // HALFTONE samples bilinearly at v = i |sw| / |w| (no centring, the far
-// neighbour clamped to the source), rounding to nearest.  Source pixels
+// neighbour clamped to the source; a mirrored destination is walked from
+// its left or top edge over a mirrored source), along the rows first, each
+// rounded to nearest, then between the two rows.  Source pixels
 // outside the source bitmap are simply absent: a destination pixel none of
 // whose source pixels exists is left untouched.
 //
@@ -101,6 +103,7 @@ struct StretchCall {
     int x, w, y, h;  // destination origin and extents as given
     const Axis* cols;
     const Axis* rows;
+    COLORREF monoKey;  // HALFTONE into a monochrome DDB: the colour that becomes 1
 };
 
 // Combines the converted source rows of one destination row over the
@@ -143,6 +146,7 @@ void StretchRect(const StretchCall& k, const RECT& r) {
     DWORD* m = Scratch(4, std::size_t(n));
     const bool usesP = RopUsesPattern(k.op);
     const bool masked = usesP && k.pat->masked;
+    const RopRowFn gapRop = masked ? RopRow(TransparentGapOp(k.op)) : nullptr;
     // Enlarging vertically, consecutive rows show the same source rows:
     // build each distinct source row once.
     std::int64_t builtKey = -1;
@@ -182,7 +186,10 @@ void StretchRect(const StretchCall& k, const RECT& r) {
                 if (++q == k.pat->width) q = 0;
             }
         }
-        if (masked) std::copy(d, d + n, keep);
+        if (masked) {
+            std::copy(d, d + n, keep);
+            gapRop(keep, s, p, n);
+        }
         k.rop(d, s, p, n);
         if (masked)
             for (int i = 0; i < n; ++i) d[i] = (d[i] & m[i]) | (keep[i] & ~m[i]);
@@ -226,7 +233,10 @@ COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
     const DWORD v = ReadPixel(*k.src, x, y);
     if (IsMonoDdb(*k.src) && !IsMonoDdb(*k.dst))
         return ResolveColor(dstDc, v ? dstDc.state.bkColor : dstDc.state.textColor);
-    return PixelToColor(*k.src, v);
+    const COLORREF c = PixelToColor(*k.src, v);
+    // A palette source is blended in the colours the destination's table gives it.
+    if (k.src->bpp <= 8 && k.dst->bpp == 8) return PixelToColor(*k.dst, NearestCached(*k.dst, c));
+    return c;
 }
 
 void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, const RECT& r) {
@@ -234,7 +244,7 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
     DWORD* s = Scratch(1, std::size_t(n));
     DWORD* d = Scratch(0, std::size_t(n));
     DWORD* p = Scratch(2, std::size_t(n));
-    const std::int64_t dw = std::abs(k.w), dh = std::abs(k.h), den = dw * dh;
+    const std::int64_t dw = std::abs(k.w), dh = std::abs(k.h);
     const bool usesP = RopUsesPattern(k.op);
     for (int Y = r.top; Y < r.bottom; ++Y) {
         const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
@@ -246,15 +256,21 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
             const COLORREF c10 = SourceColor(k, dstDc, ht.c1[ix], ht.r0[iy]);
             const COLORREF c01 = SourceColor(k, dstDc, ht.c0[ix], ht.r1[iy]);
             const COLORREF c11 = SourceColor(k, dstDc, ht.c1[ix], ht.r1[iy]);
+            // Along the rows first, each rounded, then between the two rows.
             COLORREF out = 0;
             for (int sh = 0; sh < 24; sh += 8) {
-                const std::int64_t v = std::int64_t((c00 >> sh) & 0xFF) * (dw - fx) * (dh - fy) +
-                                       std::int64_t((c10 >> sh) & 0xFF) * fx * (dh - fy) +
-                                       std::int64_t((c01 >> sh) & 0xFF) * (dw - fx) * fy +
-                                       std::int64_t((c11 >> sh) & 0xFF) * fx * fy;
-                out |= COLORREF((v + den / 2) / den) << sh;
+                const std::int64_t top = (std::int64_t((c00 >> sh) & 0xFF) * (dw - fx) +
+                                          std::int64_t((c10 >> sh) & 0xFF) * fx + dw / 2) / dw;
+                const std::int64_t bottom = (std::int64_t((c01 >> sh) & 0xFF) * (dw - fx) +
+                                             std::int64_t((c11 >> sh) & 0xFF) * fx + dw / 2) / dw;
+                out |= COLORREF((top * (dh - fy) + bottom * fy + dh / 2) / dh) << sh;
             }
-            s[X - r.left] = k.dst->bpp <= 8 ? NearestCached(*k.dst, out) : ColorToPixel(*k.dst, out);
+            // Into a monochrome DDB a blended colour is a colour source: 1
+            // only where it is the source DC's background colour.
+            s[X - r.left] = IsMonoDdb(*k.dst) ? (out == k.monoKey ? 1 : 0)
+                            : k.dst->bpp == 8 ? NearestCached(*k.dst, CellCentre555(out))
+                            : k.dst->bpp <= 8 ? NearestCached(*k.dst, out)
+                                              : ColorToPixel(*k.dst, out);
         }
         LoadRow(*k.dst, r.left, Y, n, d);
         if (usesP) {
@@ -300,6 +316,22 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
     k.h = h;
     k.mode = dstDc.state.stretchMode;
     if (k.mode < BLACKONWHITE || k.mode > HALFTONE) k.mode = BLACKONWHITE;
+    if (k.mode == HALFTONE) {
+        // HALFTONE samples a mirrored destination from its left (top) edge
+        // and mirrors the source instead: the far neighbour is then clamped
+        // at the other end of the source than in the other modes.
+        auto unmirror = [](int& d, int& dExt, int& s, int& sExt) {
+            if (dExt >= 0) return;
+            d += dExt + 1;
+            dExt = -dExt;
+            s = sExt > 0 ? s + sExt - 1 : s + sExt + 1;
+            sExt = -sExt;
+        };
+        unmirror(x, w, sx, sw);
+        unmirror(y, h, sy, sh);
+        k.x = x, k.w = w, k.y = y, k.h = h;
+        k.monoKey = ResolveColor(srcDc, srcDc.state.bkColor) & 0xFFFFFF;
+    }
     if (RopUsesPattern(op)) {
         RealizeBrush(dstDc, *dst, tlsStretchPattern);
         if (tlsStretchPattern.none) return;
@@ -351,6 +383,7 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
     }
 
     if (k.mode == HALFTONE) {
+        NewNearestGeneration();
         ForEachClipRect(clip, bounds, false, [&](const RECT& c) { HalftoneRect(k, dstDc, tlsHalftone, c); });
     } else {
         ForEachClipRect(clip, bounds, false, [&](const RECT& c) { StretchRect(k, c); });

@@ -197,6 +197,9 @@ inline constexpr int STRETCH_ANDSCANS = 1, STRETCH_ORSCANS = 2, STRETCH_DELETESC
 inline constexpr int ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3, RGN_ERROR = 0;
 inline constexpr int RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5;
 
+// Polygon fill modes.
+inline constexpr int ALTERNATE = 1, WINDING = 2;
+
 // DIBs.
 inline constexpr DWORD BI_RGB = 0, BI_BITFIELDS = 3;
 inline constexpr UINT DIB_RGB_COLORS = 0, DIB_PAL_COLORS = 1;
@@ -215,6 +218,20 @@ inline constexpr int RC_PALETTE = 0x0100;
 // ---- kernel ----------------------------------------------------------------
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+
+// Memory handles: every block is fixed memory, so a handle is its address
+// and locking it returns that address (null for a null handle).
+using HGLOBAL = void*;
+LPVOID GlobalLock(HGLOBAL mem);
+BOOL GlobalUnlock(HGLOBAL mem);
+
+// System modules.  Only the built-in modules are known (no file is ever
+// loaded): "MSIMG32.DLL" with "AlphaBlend".  Names compare without regard
+// to case, and a name without an extension means ".DLL".
+using FARPROC = INT_PTR (*)();
+HMODULE LoadLibraryW(LPCWSTR name);
+FARPROC GetProcAddress(HMODULE module, const char* name);
+BOOL FreeLibrary(HMODULE module);
 
 // ---- rectangles (USER) -----------------------------------------------------
 BOOL SetRect(RECT* rc, int left, int top, int right, int bottom);
@@ -309,11 +326,37 @@ int IntersectClipRect(HDC dc, int left, int top, int right, int bottom);
 int GetClipBox(HDC dc, RECT* box);
 int GetClipRgn(HDC dc, HRGN rgn);
 
+// ---- shaped regions --------------------------------------------------------
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom);
+HRGN CreateEllipticRgnIndirect(const RECT* rc);
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode);
+int SetPolyFillMode(HDC dc, int mode);
+int GetPolyFillMode(HDC dc);
+
 // ---- drawing ---------------------------------------------------------------
 BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop);
 BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HRGN updateRgn, RECT* update);
+
+// ---- blending (MSIMG32) ----------------------------------------------------
+struct BLENDFUNCTION {
+    BYTE BlendOp;              // AC_SRC_OVER
+    BYTE BlendFlags;           // 0
+    BYTE SourceConstantAlpha;  // opacity of the whole source, 0..255
+    BYTE AlphaFormat;          // 0: no per-pixel alpha; AC_SRC_ALPHA: premultiplied source alpha
+};
+inline constexpr BYTE AC_SRC_OVER = 0x00, AC_SRC_ALPHA = 0x01;
+BOOL AlphaBlend(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, int srcWidth,
+                int srcHeight, BLENDFUNCTION blend);
+
+// ---- lines and filled shapes -----------------------------------------------
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old);
+BOOL LineTo(HDC dc, int x, int y);
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush);
+BOOL PaintRgn(HDC dc, HRGN rgn);
+BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height);
+BOOL Polygon(HDC dc, const POINT* points, int count);
 
 }  // namespace gdi

@@ -23,7 +23,7 @@ void ForceGenericPath(bool on);
 bool GenericPathForced();
 
 // One drawing operation as the recorder sees it.
-enum class OpKind { BitBlt, PatBlt, StretchBlt, ScrollDC, SetPixel };
+enum class OpKind { BitBlt, PatBlt, StretchBlt, ScrollDC, SetPixel, AlphaBlend };
 struct RecordedOp {
     OpKind kind;
     int x, y, width, height;   // destination rectangle as given
@@ -33,6 +33,7 @@ struct RecordedOp {
     DWORD rop;                 // raster operation (0 for ScrollDC)
     int dx, dy;                // ScrollDC offsets
     COLORREF color;            // SetPixel colour
+    BLENDFUNCTION blend;       // AlphaBlend (srcWidth, srcHeight as for StretchBlt)
 };
 using Recording = std::vector<RecordedOp>;
 
@@ -49,6 +50,14 @@ struct Clock {
     virtual LONGLONG Count() = 0;
 };
 void SetClock(Clock* clock);
+
+// The built-in system modules behind LoadLibraryW: a module or one of its
+// functions can be made missing (as on a system without it), to exercise
+// the callers' fallbacks.  Names are ASCII, compared without regard to case.
+void SetModuleAvailable(const char* module, bool available);
+void SetProcAvailable(const char* module, const char* proc, bool available);
+// How many loads of the module are not yet freed.
+int ModuleLoadCount(const char* module);
 
 // Number of live GDI objects (DCs, bitmaps, brushes, pens, regions,
 // palettes, fonts) not counting stock objects: a leak check for tests.

@@ -72,6 +72,13 @@ using ::SIZE;
 // ---- kernel ----------------------------------------------------------------
 using ::QueryPerformanceCounter;
 using ::QueryPerformanceFrequency;
+using ::FARPROC;
+using ::FreeLibrary;
+using ::GetProcAddress;
+using ::GlobalLock;
+using ::GlobalUnlock;
+using ::HGLOBAL;
+using ::LoadLibraryW;
 
 // ---- rectangles (USER) -----------------------------------------------------
 using ::CopyRect;
@@ -151,6 +158,17 @@ using ::SetPaletteEntries;
 using ::CombineRgn;
 using ::CreateRectRgn;
 using ::CreateRectRgnIndirect;
+using ::CreateEllipticRgn;
+using ::CreateEllipticRgnIndirect;
+using ::CreatePolygonRgn;
+using ::SetPolyFillMode;
+using ::GetPolyFillMode;
+using ::MoveToEx;
+using ::LineTo;
+using ::FillRgn;
+using ::PaintRgn;
+using ::FrameRgn;
+using ::Polygon;
 using ::EqualRgn;
 using ::ExtSelectClipRgn;
 using ::GetClipBox;

@@ -1,0 +1,161 @@
+// Elliptic and polygon regions, region clips made of them, lines, region
+// fills and polygons.
+#include "runner.h"
+
+#include <string>
+
+namespace conf {
+namespace {
+
+std::string Box(int l, int t, int r, int b) {
+    return std::to_string(l) + "," + std::to_string(t) + "," + std::to_string(r) + "," + std::to_string(b);
+}
+
+// The mask of rgn moved so that (x0, y0) is its corner, over w x h.
+void Mask(Sink& sink, const std::string& name, HRGN rgn, int x0, int y0, int w, int h) {
+    OffsetRgn(rgn, -x0, -y0);
+    const std::vector<std::uint32_t> mask = RegionMask(rgn, w, h);
+    sink.Write(name, w, h, mask.data());
+    OffsetRgn(rgn, x0, y0);
+}
+
+void Ellipses(Sink& sink) {
+    // Sizes odd and even, round and flat, small and large; boxes only a few
+    // pixels across do not reproduce under Wine and are left out.
+    for (int w : {4, 5, 6, 7, 8, 9, 10, 11, 12, 15, 16, 20, 21, 31, 32, 47, 64, 99}) {
+        for (int h : {4, 5, 7, 8, 10, 13, 16, 21, 30, 33, 48, 60, 101}) {
+            if ((w < 7 && h > 10) || (h < 7 && w > 10)) continue;
+            HRGN r = CreateEllipticRgn(0, 0, w, h);
+            Mask(sink, "ellipse/" + Box(0, 0, w, h) + "|mask", r, -1, -1, w + 2, h + 2);
+            DeleteObject(r);
+        }
+    }
+    const RECT boxes[] = {{-21, -21, 121, 121}, {-42, -42, 242, 142}, {0, 0, 200, 100}, {3, 5, 77, 49},
+                          {-7, -9, 30, 31},    {10, 10, 5, 5},       {30, 0, 0, 20},   {0, 0, 2, 9},
+                          {0, 0, 9, 3},        {0, 0, 0, 5},         {5, 5, 6, 6}};
+    for (const RECT& b : boxes) {
+        HRGN r = CreateEllipticRgn(b.left, b.top, b.right, b.bottom);
+        RECT box{};
+        ValueList v;
+        v << GetRgnBox(r, &box);
+        v.Rect(box);
+        const std::string name = "ellipse/" + Box(b.left, b.top, b.right, b.bottom);
+        sink.Values(name + "|box", v.v);
+        Mask(sink, name + "|mask", r, -50, -50, 300, 200);
+        DeleteObject(r);
+    }
+}
+
+void Polygons(Sink& sink) {
+    const std::vector<std::vector<POINT>> polygons = {
+        {{90, 0}, {30, 60}, {90, 60}},  // a page's flap
+        {{30, 0}, {0, 30}, {30, 30}},
+        {{2, 1}, {17, 3}, {9, 14}},
+        {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}},  // a self-crossing star
+        {{0, 0}, {20, 20}, {20, 0}, {0, 20}},           // a bow tie
+        {{-5, -5}, {12, 2}, {4, 16}},
+        {{0, 0}, {5, 0}},
+        {{3, 3}, {3, 3}, {12, 3}, {12, 9}},
+    };
+    int i = 0;
+    for (const auto& p : polygons) {
+        for (int mode : {ALTERNATE, WINDING}) {
+            HRGN r = CreatePolygonRgn(p.data(), int(p.size()), mode);
+            Mask(sink, "polygon/" + std::to_string(i) + "/mode=" + std::to_string(mode) + "|mask", r, -8, -8, 100, 72);
+            DeleteObject(r);
+        }
+        ++i;
+    }
+}
+
+void Lines(Sink& sink) {
+    for (Format f : {Format::Dib32, Format::Ddb, Format::Dib8, Format::Dib16}) {
+        Surface s(f, 41, 41, 5);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(250, 20, 200));
+        HGDIOBJ old = SelectObject(s.dc, pen);
+        // A star of lines from the centre to every second point of the border.
+        for (int k = 0; k < 160; k += 2) {
+            const int side = k / 40, t = k % 40;
+            const POINT end = side == 0 ? POINT{t, 0} : side == 1 ? POINT{40, t} : side == 2 ? POINT{40 - t, 40}
+                                                                                             : POINT{0, 40 - t};
+            MoveToEx(s.dc, 20, 20, nullptr);
+            LineTo(s.dc, end.x, end.y);
+        }
+        // A polyline that leaves the bitmap.
+        MoveToEx(s.dc, -5, 3, nullptr);
+        LineTo(s.dc, 45, 9);
+        LineTo(s.dc, 30, -7);
+        POINT at{};
+        MoveToEx(s.dc, 0, 0, &at);
+        sink.Values(std::string("lines/") + FormatName(f) + "|position", {at.x, at.y});
+        SelectObject(s.dc, old);
+        DeleteObject(pen);
+        s.Capture(sink, std::string("lines/") + FormatName(f) + "|pixels");
+    }
+}
+
+void Fills(Sink& sink) {
+    for (Format f : {Format::Dib32, Format::Ddb, Format::Dib24}) {
+        const std::string g = std::string("fills/") + FormatName(f);
+        Surface s(f, 60, 40, 9);
+        HBRUSH brush = CreateSolidBrush(RGB(10, 200, 30));
+        HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(200, 0, 0));
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 250));
+        HRGN disc = CreateEllipticRgn(3, 2, 40, 30);
+        ValueList v;
+        v << FillRgn(s.dc, disc, brush);
+        HGDIOBJ oldBrush = SelectObject(s.dc, hatch);
+        HRGN box = CreateRectRgn(35, 10, 58, 38);
+        v << PaintRgn(s.dc, box);
+        v << FrameRgn(s.dc, disc, hatch, 2, 3);
+        HGDIOBJ oldPen = SelectObject(s.dc, pen);
+        const POINT star[] = {{30, 1}, {36, 38}, {10, 13}, {55, 13}, {14, 38}};
+        v << SetPolyFillMode(s.dc, WINDING);
+        v << Polygon(s.dc, star, 5);
+        v << SetPolyFillMode(s.dc, ALTERNATE);
+        const POINT flap[] = {{59, 0}, {40, 19}, {59, 19}};
+        v << Polygon(s.dc, flap, 3);
+        sink.Values(g + "|results", v.v);
+        SelectObject(s.dc, oldPen);
+        SelectObject(s.dc, oldBrush);
+        s.Capture(sink, g + "|pixels");
+        for (HGDIOBJ o : {HGDIOBJ(brush), HGDIOBJ(hatch), HGDIOBJ(pen), HGDIOBJ(disc), HGDIOBJ(box)}) DeleteObject(o);
+    }
+}
+
+// A ring (one ellipse minus a smaller one) as the clip of a copy, saved and
+// restored around the change.
+void RingClips(Sink& sink) {
+    Surface src(Format::Ddb, 70, 50, 31);
+    for (int inner : {0, 10, 20}) {
+        Surface dst(Format::Ddb, 70, 50, 32);
+        const std::string g = "ring/inner=" + std::to_string(inner);
+        HRGN outer = CreateEllipticRgn(2, 1, 66, 48);
+        HRGN hole = CreateEllipticRgn(2 + inner, 1 + inner, 66 - inner, 48 - inner);
+        ValueList v;
+        v << CombineRgn(outer, outer, hole, RGN_DIFF);
+        const int saved = SaveDC(dst.dc);
+        v << SelectClipRgn(dst.dc, outer);
+        v << BitBlt(dst.dc, 0, 0, 70, 50, src.dc, 0, 0, SRCCOPY);
+        v << RestoreDC(dst.dc, saved);
+        RECT clip{};
+        v << GetClipBox(dst.dc, &clip);
+        v.Rect(clip);
+        sink.Values(g + "|results", v.v);
+        dst.Capture(sink, g + "|pixels");
+        DeleteObject(outer);
+        DeleteObject(hole);
+    }
+}
+
+}  // namespace
+
+void RunShapes(Sink& sink) {
+    Ellipses(sink);
+    Polygons(sink);
+    Lines(sink);
+    Fills(sink);
+    RingClips(sink);
+}
+
+}  // namespace conf

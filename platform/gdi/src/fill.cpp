@@ -1,0 +1,94 @@
+// Filling regions and polygons: FillRgn, PaintRgn, FrameRgn and Polygon.
+//
+// A region fill is a PATCOPY of each of the region's rectangles through the
+// blit driver, which clips each to the DC's clip and picks the span
+// function once per rectangle; the brush is realised by the same code as
+// PatBlt's.  A polygon is its region (in the DC's fill mode) filled with the
+// brush, then its closed outline drawn with the pen, each vertex once.
+#include "raster.h"
+#include "shape_fill.h"
+
+#include <memory>
+#include <vector>
+
+namespace gdi::detail {
+
+HBRUSH ScratchSolidBrush(COLORREF color) {
+    thread_local HBRUSH handle = [] {
+        auto b = std::make_unique<BrushObj>();
+        b->stock = true;
+        return static_cast<HBRUSH>(Register(std::move(b)));
+    }();
+    if (BrushObj* b = LookupBrush(handle)) {
+        b->style = BS_SOLID;
+        b->color = color;
+    }
+    return handle;
+}
+
+namespace {
+
+void FillRegion(Dc& dc, const Region& region) {
+    for (const RECT& r : region.Rects()) raster::RunBlit(dc, r, nullptr, 0, 0, 0xF0);
+}
+
+// The pixels of the region that lie within w pixels horizontally or h
+// vertically of its outside.
+Region FrameOf(const Region& region, int w, int h) {
+    Region inner = region;
+    for (const POINT shift : {POINT{w, 0}, POINT{-w, 0}, POINT{0, h}, POINT{0, -h}}) {
+        Region moved = region;
+        if (!moved.Offset(shift.x, shift.y)) return region;
+        inner = Region::Combine(inner, moved, RGN_AND);
+    }
+    return Region::Combine(region, inner, RGN_DIFF);
+}
+
+}  // namespace
+
+}  // namespace gdi::detail
+
+namespace gdi {
+using namespace detail;
+
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+    Dc* d = LookupDc(dc);
+    const RegionObj* r = LookupRegion(rgn);
+    if (!d || !r || !LookupBrush(brush)) return FALSE;
+    WithBrush(*d, brush, [&] { FillRegion(*d, r->region); });
+    return TRUE;
+}
+
+BOOL PaintRgn(HDC dc, HRGN rgn) {
+    Dc* d = LookupDc(dc);
+    const RegionObj* r = LookupRegion(rgn);
+    if (!d || !r) return FALSE;
+    FillRegion(*d, r->region);
+    return TRUE;
+}
+
+BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
+    Dc* d = LookupDc(dc);
+    const RegionObj* r = LookupRegion(rgn);
+    if (!d || !r || !LookupBrush(brush) || width <= 0 || height <= 0) return FALSE;
+    const Region frame = FrameOf(r->region, width, height);
+    WithBrush(*d, brush, [&] { FillRegion(*d, frame); });
+    return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* points, int count) {
+    Dc* d = LookupDc(dc);
+    if (!d || !points || count < 2) return FALSE;
+    HRGN inside = CreatePolygonRgn(points, count, d->state.polyFillMode);
+    if (const RegionObj* r = LookupRegion(inside)) FillRegion(*d, r->region);
+    DeleteObject(inside);
+    WithPenPattern(*d, [&] {
+        for (int i = 0; i < count; ++i) {
+            const POINT a = points[i], b = points[(i + 1) % count];
+            DrawLinePixels(*d, a.x, a.y, b.x, b.y);
+        }
+    });
+    return TRUE;
+}
+
+}  // namespace gdi

@@ -1,0 +1,79 @@
+// Pens, the current position and LineTo.
+//
+// A line from (x0, y0) to (x1, y1) visits the pixels of its major axis from
+// the start up to but not including the end, so that a polyline draws each
+// joint once.  On the minor axis pixel i of n steps lies at the start plus
+// i * d / n rounded to the nearest pixel, halves going towards minus
+// infinity (measured against the reference, in every octant).  The pixels
+// are drawn as runs through the PatBlt span machinery with a solid pattern
+// of the pen's colour, so clipping, formats and fast paths are the blit's.
+// Only pens one pixel wide are drawn as such; wider pens draw one pixel.
+#include "raster.h"
+#include "shape_fill.h"
+
+#include <cstdlib>
+
+namespace gdi::detail {
+
+namespace {
+
+// floor(n / d) for d > 0, and the same rounded to nearest with halves down.
+long long FloorDiv(long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+long long RoundHalfDown(long long n, long long d) { return -FloorDiv(-2 * n + d, 2 * d); }
+
+}  // namespace
+
+void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
+    const long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
+    const long long n = std::max(std::llabs(dx), std::llabs(dy));
+    if (n == 0) return;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    // Runs of pixels on one row (x-major) or one column (y-major).
+    long long runStart = 0, runMinor = 0;
+    auto flush = [&](long long from, long long to, long long minor) {
+        if (to <= from) return;
+        if (xMajor) {
+            const long long a = x0 + (dx > 0 ? from : -(to - 1)), b = x0 + (dx > 0 ? to : -from + 1);
+            raster::RunBlit(dc, raster::MakeRect(a, y0 + minor, b - a, 1), nullptr, 0, 0, 0xF0);
+        } else {
+            const long long a = y0 + (dy > 0 ? from : -(to - 1)), b = y0 + (dy > 0 ? to : -from + 1);
+            raster::RunBlit(dc, raster::MakeRect(x0 + minor, a, 1, b - a), nullptr, 0, 0, 0xF0);
+        }
+    };
+    const long long dMinor = xMajor ? dy : dx;
+    for (long long i = 0; i < n; ++i) {
+        const long long minor = RoundHalfDown(i * dMinor, n);
+        if (i == 0) {
+            runMinor = minor;
+        } else if (minor != runMinor) {
+            flush(runStart, i, runMinor);
+            runStart = i;
+            runMinor = minor;
+        }
+    }
+    flush(runStart, n, runMinor);
+}
+
+}  // namespace gdi::detail
+
+namespace gdi {
+using namespace detail;
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
+    Dc* d = LookupDc(dc);
+    if (!d) return FALSE;
+    if (old) *old = d->state.position;
+    d->state.position = POINT{x, y};
+    return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+    Dc* d = LookupDc(dc);
+    if (!d) return FALSE;
+    const POINT from = d->state.position;
+    WithPenPattern(*d, [&] { DrawLinePixels(*d, from.x, from.y, x, y); });
+    d->state.position = POINT{x, y};
+    return TRUE;
+}
+
+}  // namespace gdi

@@ -1,0 +1,167 @@
+// Elliptic and polygon regions, rasterised to the reference's coverage.
+//
+// Ellipse.  The box (l, t, r, b) is taken upright; the region covers the
+// pixels [l, r - 1) x [t, b - 1), one pixel narrower and shorter than the
+// box, as Windows' elliptic regions are.  A box of 3 pixels or less in
+// either direction gives that rectangle whole.  Otherwise the quarter arc is
+// traced by the midpoint method in doubled coordinates, so that odd and even
+// sizes are one case: with A = W - 1 and B = H - 1 (W x H the covered
+// pixels) the arc is B^2 X^2 + A^2 Y^2 = A^2 B^2, X and Y counting half
+// pixels from the centre (X has the parity of A, Y that of B).  While the
+// arc, half a pixel on, is flatter than 45 degrees X advances by one pixel
+// and Y follows when
+// the point half a pixel lower lies outside (or on) the arc; past 45
+// degrees Y advances and X follows when the point half a pixel further out
+// lies inside.  Each row spans to the largest X met on it, mirrored into the
+// four quadrants.
+//
+// Polygon.  Row y is sampled on the line through the pixels' top edges: an
+// edge from (x0, y0) to (x1, y1) crosses it when y lies in [min, max) of
+// the two y's, at x = x0 + (y - y0)(x1 - x0)/(y1 - y0); a span between two
+// crossings starts at the first pixel whose left edge is at or right of
+// the left crossing and ends before the first one at or right of the right
+// crossing (both rounded up).  ALTERNATE fills between crossing pairs,
+// WINDING wherever the signed crossing count is not zero.
+#include "objects.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace gdi {
+
+namespace {
+
+using Wide = __int128;
+
+HRGN RegisterRegion(detail::Region region) {
+    auto obj = std::make_unique<detail::RegionObj>();
+    obj->region = std::move(region);
+    return static_cast<HRGN>(detail::Register(std::move(obj)));
+}
+
+// The largest doubled X on each doubled row Y = B, B - 2, ... of the
+// quarter arc, indexed by (B - Y) / 2.
+std::vector<long long> QuarterArc(long long A, long long B) {
+    const Wide a2 = Wide(A) * A, b2 = Wide(B) * B, ab = a2 * b2;
+    auto outside = [&](Wide X, Wide Y) { return b2 * X * X + a2 * Y * Y - ab; };
+    std::vector<long long> widest(std::size_t(B / 2 + 1), -1);
+    long long X = A % 2, Y = B;
+    auto plot = [&] {
+        if (Y < 0) return;
+        long long& w = widest[std::size_t((B - Y) / 2)];
+        w = std::max(w, X);
+    };
+    plot();
+    while (Y > 0 && b2 * (X + 1) < a2 * Y) {
+        X += 2;
+        if (outside(X, Y - 1) >= 0) Y -= 2;
+        plot();
+    }
+    while (Y > 1) {
+        Y -= 2;
+        if (outside(X + 1, Y) < 0) X += 2;
+        plot();
+    }
+    return widest;
+}
+
+detail::Region EllipseCoverage(int left, int top, int right, int bottom) {
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    const long long w = (long long)right - left, h = (long long)bottom - top;
+    if (w <= 3 || h <= 3) {
+        const int r = right - 1, b = bottom - 1;
+        return detail::Region::FromRect(std::min(left, r), std::min(top, b), std::max(left, r), std::max(top, b));
+    }
+    const long long W = w - 1, H = h - 1, A = W - 1, B = H - 1;
+    const std::vector<long long> arc = QuarterArc(A, B);
+    std::vector<RECT> rects;
+    rects.reserve(std::size_t(H));
+    for (long long j = 0; j < H; ++j) {
+        // Doubled distance of row j from the centre row, and its arc row.
+        const long long Y = std::abs(B - 2 * j);
+        const long long X = std::min(arc[std::size_t((B - Y) / 2)], A);
+        const long long inset = (A - X) / 2;
+        if (inset >= W - inset) continue;
+        rects.push_back(RECT{LONG(left + inset), LONG(top + j), LONG(left + W - inset), LONG(top + j + 1)});
+    }
+    return detail::Region::FromRects(rects);
+}
+
+struct Crossing {
+    long long x;  // the first pixel at or right of the crossing
+    int dir;      // +1 downwards, -1 upwards
+};
+
+long long CeilDiv(long long n, long long d) {  // d > 0
+    return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+}
+
+detail::Region PolygonCoverage(const POINT* p, int count, int mode) {
+    long long ymin = p[0].y, ymax = p[0].y;
+    for (int i = 1; i < count; ++i) {
+        ymin = std::min<long long>(ymin, p[i].y);
+        ymax = std::max<long long>(ymax, p[i].y);
+    }
+    std::vector<RECT> rects;
+    std::vector<Crossing> xs;
+    for (long long y = ymin; y < ymax; ++y) {
+        xs.clear();
+        for (int i = 0; i < count; ++i) {
+            const POINT a = p[i], b = p[(i + 1) % count];
+            if (a.y == b.y) continue;
+            const long long lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            if (y < lo || y >= hi) continue;
+            // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up.
+            long long num = (y - a.y) * ((long long)b.x - a.x), den = (long long)b.y - a.y;
+            if (den < 0) num = -num, den = -den;
+            xs.push_back({a.x + CeilDiv(num, den), b.y > a.y ? 1 : -1});
+        }
+        std::sort(xs.begin(), xs.end(), [](const Crossing& u, const Crossing& v) { return u.x < v.x; });
+        auto span = [&](long long x0, long long x1) {
+            if (x0 < x1) rects.push_back(RECT{LONG(x0), LONG(y), LONG(x1), LONG(y + 1)});
+        };
+        if (mode == ALTERNATE) {
+            for (std::size_t i = 0; i + 1 < xs.size(); i += 2) span(xs[i].x, xs[i + 1].x);
+        } else {
+            int winding = 0;
+            for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+                winding += xs[i].dir;
+                if (winding != 0) span(xs[i].x, xs[i + 1].x);
+            }
+        }
+    }
+    return detail::Region::FromRects(rects);
+}
+
+}  // namespace
+
+HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    return RegisterRegion(EllipseCoverage(left, top, right, bottom));
+}
+
+HRGN CreateEllipticRgnIndirect(const RECT* rc) {
+    if (!rc) return nullptr;
+    return CreateEllipticRgn(rc->left, rc->top, rc->right, rc->bottom);
+}
+
+HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
+    if (!points || count < 2 || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
+    return RegisterRegion(PolygonCoverage(points, count, fillMode));
+}
+
+int SetPolyFillMode(HDC dc, int mode) {
+    detail::Dc* d = detail::LookupDc(dc);
+    if (!d || (mode != ALTERNATE && mode != WINDING)) return 0;
+    const int old = d->state.polyFillMode;
+    d->state.polyFillMode = mode;
+    return old;
+}
+
+int GetPolyFillMode(HDC dc) {
+    const detail::Dc* d = detail::LookupDc(dc);
+    return d ? d->state.polyFillMode : 0;
+}
+
+}  // namespace gdi

@@ -1,0 +1,303 @@
+// Colour rules measured on the reference GDI, one table per rule: which
+// colour-table entry a colour takes, how brushes reach 1-bpp targets, what a
+// transparent hatch leaves in its gaps, 4-bpp DIB data, ScrollDC under a clip
+// region and GetNearestColor's flag bytes.  Every expected value was printed
+// by a probe program under Wine.
+#include "raster_util.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace raster_test;
+
+// The 8-bpp table of the probes: sixteen base colours, a 6 x 6 x 6 cube,
+// then 24 greys.
+const COLORREF kBase[16] = {
+    RGB(0, 0, 0),       RGB(255, 255, 255), RGB(255, 0, 0),     RGB(0, 255, 0),
+    RGB(0, 0, 255),     RGB(255, 255, 0),   RGB(0, 255, 255),   RGB(255, 0, 255),
+    RGB(128, 128, 128), RGB(192, 192, 192), RGB(128, 0, 0),     RGB(0, 128, 128),
+    RGB(18, 52, 86),    RGB(200, 150, 100), RGB(8, 16, 248),    RGB(127, 129, 131),
+};
+
+void MakeProbeTable8(Canvas& c, int w, int h) {
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[256];
+    } bi{};
+    bi.h = {sizeof(BITMAPINFOHEADER), w, -h, 1, 8, BI_RGB, 0, 0, 0, 256, 0};
+    for (int i = 0; i < 256; ++i) {
+        COLORREF c8;
+        if (i < 16) c8 = kBase[i];
+        else if (i < 232) c8 = RGB((i - 16) / 36 * 51, (i - 16) / 6 % 6 * 51, (i - 16) % 6 * 51);
+        else c8 = RGB((i - 232) * 10 + 8, (i - 232) * 10 + 8, (i - 232) * 10 + 8);
+        bi.colors[i] = RGBQUAD{GetBValue(c8), GetGValue(c8), GetRValue(c8), 0};
+    }
+    void* bits = nullptr;
+    Attach(c, CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0));
+}
+
+// Direct colours reach an 8-bpp table through the centre of their 5-5-5
+// cell; SetPixel and solid brushes take the exact nearest entry.
+TEST(ReferenceRules, EightBitTableEntries) {
+    struct Case {
+        COLORREF color;
+        int blit, exact;
+    } cases[] = {
+        {RGB(128, 128, 128), 15, 8},  {RGB(192, 192, 192), 251, 9}, {RGB(0x6C, 0xCC, 0xB6), 116, 116},
+        {RGB(0x85, 0xDE, 0x4F), 149, 150}, {RGB(200, 150, 100), 13, 13}, {RGB(0x76, 0x02, 0x01), 10, 10},
+    };
+    Canvas d8, d32;
+    MakeProbeTable8(d8, 8, 3);
+    MakeDib(d32, 8, 1, 32);
+    for (int i = 0; i < 6; ++i) d32.Put(i, 0, (GetRValue(cases[i].color) << 16) | (GetGValue(cases[i].color) << 8) |
+                                                 GetBValue(cases[i].color));
+    ASSERT_TRUE(BitBlt(d8.dc, 0, 0, 6, 1, d32.dc, 0, 0, SRCCOPY));
+    for (int i = 0; i < 6; ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(int(d8.Get(i, 0)), c.blit) << std::hex << c.color;
+        SetPixel(d8.dc, i, 1, c.color);
+        EXPECT_EQ(int(d8.Get(i, 1)), c.exact) << std::hex << c.color;
+        HBRUSH b = CreateSolidBrush(c.color);
+        HGDIOBJ old = SelectObject(d8.dc, b);
+        PatBlt(d8.dc, i, 2, 1, 1, PATCOPY);
+        SelectObject(d8.dc, old);
+        DeleteObject(b);
+        EXPECT_EQ(int(d8.Get(i, 2)), c.exact) << std::hex << c.color;
+        EXPECT_EQ(GetNearestColor(d8.dc, c.color), d8.Color(i, 1)) << std::hex << c.color;
+    }
+}
+
+// The first eight rows of a 16 x 16 1-bpp surface, one byte (pixels 0-7) per row.
+std::uint64_t Rows8(const Canvas& c) {
+    std::uint64_t v = 0;
+    for (int y = 0; y < 8; ++y) {
+        BYTE b = 0;
+        for (int x = 0; x < 8; ++x) b = BYTE(b | (c.Get(x, y) & 1) << (7 - x));
+        v = (v << 8) | b;
+    }
+    return v;
+}
+
+void Fill(const Canvas& c, HBRUSH brush) {
+    HGDIOBJ old = SelectObject(c.dc, brush);
+    PatBlt(c.dc, 0, 0, 16, 16, PATCOPY);
+    SelectObject(c.dc, old);
+    DeleteObject(brush);
+}
+
+// A solid brush on a monochrome DDB is an ordered dither of its brightness,
+// anchored at the brush origin.
+TEST(ReferenceRules, SolidBrushOnMonochromeIsDithered) {
+    struct Case {
+        COLORREF color;
+        POINT org;
+        std::uint64_t rows;
+    } cases[] = {
+        {RGB(128, 128, 128), {0, 0}, 0x55AA55AA55AA55AAull}, {RGB(16, 16, 16), {0, 0}, 0x0000008800000088ull},
+        {RGB(200, 30, 60), {0, 0}, 0x00AA44AA10AA44AAull},   {RGB(200, 150, 100), {0, 0}, 0x55BB55EE55BB55EEull},
+        {RGB(255, 0, 0), {0, 0}, 0x00AA04AA00AA44AAull},     {RGB(0, 255, 0), {0, 0}, 0x55AB55EE55BA55EEull},
+        {RGB(255, 255, 255), {0, 0}, ~0ull},                 {RGB(1, 1, 1), {0, 0}, 0},
+        {RGB(128, 128, 128), {3, 2}, 0xAA55AA55AA55AA55ull}, {RGB(64, 64, 64), {0, 0}, 0x00AA00AA00AA00AAull},
+    };
+    for (const Case& c : cases) {
+        Canvas m;
+        MakeMono(m, 16, 16);
+        SetBrushOrgEx(m.dc, c.org.x, c.org.y, nullptr);
+        Fill(m, CreateSolidBrush(c.color));
+        EXPECT_EQ(Rows8(m), c.rows) << std::hex << c.color;
+    }
+}
+
+// On a 1-bpp DIB a solid brush, and on any 1-bpp target both colours of a
+// hatch, take an exactly matching table entry, or else the index placed by
+// the background colour: the background's own nearest index when the colour
+// is the background colour, the other index when it is not.
+TEST(ReferenceRules, BrushColoursOnOneBitTables) {
+    const RGBQUAD blue{128, 0, 0, 0}, yellow{0, 255, 255, 0};
+    struct Case {
+        COLORREF color, bk;
+        std::uint64_t solidDib, hatchMono, hatchDib;  // solid on the dark blue / yellow DIB, HS_CROSS on both
+    } cases[] = {
+        {RGB(200, 30, 60), RGB(10, 200, 90), ~0ull, 0x080808FF08080808ull, 0x080808FF08080808ull},
+        {RGB(200, 30, 60), RGB(255, 255, 255), 0, 0xF7F7F700F7F7F7F7ull, 0xF7F7F700F7F7F7F7ull},
+        {RGB(200, 30, 60), RGB(200, 30, 60), 0, 0, 0},
+        {RGB(0, 0, 0), RGB(10, 200, 90), ~0ull, 0xF7F7F700F7F7F7F7ull, 0x080808FF08080808ull},
+        {RGB(128, 128, 128), RGB(128, 128, 128), 0, ~0ull, 0},
+        {RGB(0, 0, 128), RGB(0, 0, 0), 0, 0x080808FF08080808ull, 0xF7F7F700F7F7F7F7ull},
+        {RGB(200, 150, 100), RGB(255, 255, 0), 0, 0xF7F7F700F7F7F7F7ull, 0xF7F7F700F7F7F7F7ull},
+    };
+    for (const Case& c : cases) {
+        Canvas dib, mono, dibHatch;
+        MakeDib(dib, 16, 16, 1, {blue, yellow});
+        MakeDib(dibHatch, 16, 16, 1, {blue, yellow});
+        MakeMono(mono, 16, 16);
+        for (HDC dc : {dib.dc, mono.dc, dibHatch.dc}) SetBkColor(dc, c.bk);
+        Fill(dib, CreateSolidBrush(c.color));
+        Fill(mono, CreateHatchBrush(HS_CROSS, c.color));
+        Fill(dibHatch, CreateHatchBrush(HS_CROSS, c.color));
+        EXPECT_EQ(Rows8(dib), c.solidDib) << std::hex << c.color << " on " << c.bk;
+        EXPECT_EQ(Rows8(mono), c.hatchMono) << std::hex << c.color << " on " << c.bk;
+        EXPECT_EQ(Rows8(dibHatch), c.hatchDib) << std::hex << c.color << " on " << c.bk;
+    }
+}
+
+// A colour pattern on a 1-bpp target is dithered pixel by pixel, two levels
+// darker than a solid brush, whatever the target's table and colours.
+TEST(ReferenceRules, ColourPatternOnOneBitIsDithered) {
+    const COLORREF colors[] = {0x000000, 0xFFFFFF, 0x808080, 0x7F7F7F, 0xC0C0C0, 0x3C1EC8, 0x5AC80A,
+                               0x800000, 0x00FFFF, 0x6496C8, 0x404040, 0x0000FF, 0x00FF00, 0xFF0000};
+    Canvas pat;
+    MakeDib(pat, 8, 8, 32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const COLORREF c = colors[(x + y * 8) % 14];
+            pat.Put(x, y, (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
+        }
+    Canvas mono, dib;
+    MakeMono(mono, 16, 16);
+    MakeDib(dib, 16, 16, 1, {RGBQUAD{128, 0, 0, 0}, RGBQUAD{0, 255, 255, 0}});
+    SetBkColor(dib.dc, RGB(60, 30, 200));
+    Fill(mono, CreatePatternBrush(pat.bmp));
+    Fill(dib, CreatePatternBrush(pat.bmp));
+    EXPECT_EQ(Rows8(mono), 0x50A941A6049A146Aull);
+    EXPECT_EQ(Rows8(dib), 0x50A941A6049A146Aull);
+}
+
+// A transparent hatch in an operation with a source leaves its gaps to an
+// operation of the source and the destination alone.
+TEST(ReferenceRules, TransparentHatchGapsWithASource) {
+    struct Case {
+        DWORD rop;
+        DWORD gap, line;
+    } cases[] = {
+        {0x00F00021, 0x00FFFF, 0xC81E3C}, {0x00B8074A, 0x008080, 0x489EBC}, {0x00C000CA, 0x808080, 0x800000},
+        {0x00E20746, 0x007F7F, 0x807F7F}, {0x00FC008A, 0x808080, 0xC89EBC}, {0x003C004A, 0x808080, 0x489EBC},
+        {0x00CC0020, 0x808080, 0x808080}, {0x005A0049, 0x00FFFF, 0xC8E1C3},
+    };
+    for (bool forceGeneric : {false, true}) {
+        gdi::soft::ForceGenericPath(forceGeneric);
+        for (const Case& c : cases) {
+            Canvas d, s;
+            MakeDib(d, 16, 16, 32);
+            MakeDib(s, 16, 16, 32);
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) d.Put(x, y, 0x00FFFF), s.Put(x, y, 0x808080);
+            SetBkMode(d.dc, TRANSPARENT);
+            SetBkColor(d.dc, RGB(10, 200, 90));
+            HBRUSH b = CreateHatchBrush(HS_HORIZONTAL, RGB(200, 30, 60));
+            HGDIOBJ old = SelectObject(d.dc, b);
+            BitBlt(d.dc, 0, 0, 16, 16, s.dc, 0, 0, c.rop);
+            SelectObject(d.dc, old);
+            DeleteObject(b);
+            EXPECT_EQ(d.Get(0, 0) & 0xFFFFFF, c.gap) << std::hex << c.rop;
+            EXPECT_EQ(d.Get(0, 3) & 0xFFFFFF, c.line) << std::hex << c.rop;
+        }
+    }
+    gdi::soft::ForceGenericPath(false);
+}
+
+// 4-bpp DIB data: GetDIBits gives the sixteen-colour table and nearest
+// indices, SetDIBits reads it through the caller's table.
+TEST(ReferenceRules, FourBitDibData) {
+    Canvas d32;
+    MakeDib(d32, 4, 1, 32);
+    const DWORD px[4] = {0x808080, 0xC0C0C0, 0xFF0000, 0x000080};  // grey, silver, red, dark blue
+    for (int i = 0; i < 4; ++i) d32.Put(i, 0, px[i]);
+    struct {
+        BITMAPINFOHEADER h;
+        DWORD colors[16];
+    } bi{};
+    bi.h = {sizeof(BITMAPINFOHEADER), 4, 1, 1, 4, BI_RGB, 0, 0, 0, 0, 0};
+    BYTE bits[4] = {};
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDIBits(screen, d32.bmp, 0, 1, bits, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS), 1);
+    const DWORD table[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0x808080,
+                             0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(bi.colors[i], table[i]) << i;
+    EXPECT_EQ(bits[0], 0x78);
+    EXPECT_EQ(bits[1], 0x94);
+    // And back, through a table of the caller's: nibble 1 is green, 2 blue.
+    bi.colors[1] = 0x00FF00;
+    bi.colors[2] = 0x0000FF;
+    const BYTE in[4] = {0x12, 0x21, 0, 0};
+    EXPECT_EQ(SetDIBits(screen, d32.bmp, 0, 1, in, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(d32.Get(0, 0), 0x00FF00u);
+    EXPECT_EQ(d32.Get(1, 0), 0x0000FFu);
+    EXPECT_EQ(d32.Get(2, 0), 0x0000FFu);
+    EXPECT_EQ(d32.Get(3, 0), 0x00FF00u);
+}
+
+// ScrollDC under a clip region moves only pixels whose source lies inside it.
+TEST(ReferenceRules, ScrollDcClipRegionLimitsTheSource) {
+    Canvas c;
+    MakeDib(c, 10, 1, 32);
+    for (int x = 0; x < 10; ++x) c.Put(x, 0, DWORD(x + 1));
+    HRGN clip = CreateRectRgn(3, 0, 8, 1);
+    SelectClipRgn(c.dc, clip);
+    DeleteObject(clip);
+    EXPECT_TRUE(ScrollDC(c.dc, 2, 0, nullptr, nullptr, nullptr, nullptr));
+    const DWORD want[10] = {1, 2, 3, 4, 5, 4, 5, 6, 9, 10};
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(c.Get(x, 0), want[x]) << x;
+}
+
+// GetNearestColor: a palette-less display hands flagged colours back as
+// given; a memory DC reads bit 0 of the flag byte as a palette index.
+TEST(ReferenceRules, NearestColorFlagBytes) {
+    HDC screen = GetDC(nullptr);
+    gdi::soft::SetScreenFormat(32);
+    EXPECT_EQ(GetNearestColor(screen, PALETTEINDEX(3)), 0x01000003u);
+    EXPECT_EQ(GetNearestColor(screen, PALETTERGB(130, 130, 130)), 0x02828282u);
+    EXPECT_EQ(GetNearestColor(screen, RGB(1, 2, 3)), RGB(1, 2, 3));
+    Canvas d32;
+    MakeDib(d32, 2, 2, 32);
+    EXPECT_EQ(GetNearestColor(d32.dc, 0x03000010), RGB(0, 0, 255));
+    EXPECT_EQ(GetNearestColor(d32.dc, 0x10FFFFFF), RGB(0, 0, 0));
+    ReleaseDC(nullptr, screen);
+}
+
+// HALFTONE blends along the rows first, rounding each, then between the two
+// rows; a mirrored destination is walked from its left edge over a mirrored
+// source.  A 3 x 3 source grown to 11 x 7, plain and mirrored.
+TEST(ReferenceRules, HalftoneRounding) {
+    const DWORD source[9] = {0x10C020, 0xF03080, 0x2090E0, 0x804010, 0x00FFFF, 0xFF00FF, 0x123456, 0xA0A0A0, 0x55AA11};
+    const DWORD plain[77] = {
+        0x10C020, 0x4D993A, 0x8A7154, 0xC74A6F, 0xDD3989, 0xA453A3, 0x6C6DBD, 0x3387D7, 0x2090E0, 0x2090E0, 0x2090E0,
+        0x408919, 0x548944, 0x68896F, 0x7C899A, 0x8884BC, 0x8675CA, 0x8366D9, 0x8157E8, 0x8052ED, 0x8052ED, 0x8052ED,
+        0x705212, 0x5B794E, 0x45A089, 0x30C7C6, 0x33CFEE, 0x6797F2, 0x9A5FF6, 0xCE27F9, 0xDF15FB, 0xDF15FB, 0xDF15FB,
+        0x613D24, 0x536A58, 0x45988C, 0x37C5C1, 0x3CD4E0, 0x68A3D5, 0x9472CA, 0xC041BF, 0xCE31BB, 0xCE31BB, 0xCE31BB,
+        0x313742, 0x435B63, 0x547F84, 0x66A3A6, 0x74B5B2, 0x7AA396, 0x7E917A, 0x847F5E, 0x867955, 0x867955, 0x867955,
+        0x123456, 0x39516A, 0x5F6F7E, 0x868C93, 0x99A193, 0x85A46C, 0x70A645, 0x5CA91E, 0x55AA11, 0x55AA11, 0x55AA11,
+        0x123456, 0x39516A, 0x5F6F7E, 0x868C93, 0x99A193, 0x85A46C, 0x70A645, 0x5CA91E, 0x55AA11, 0x55AA11, 0x55AA11,
+    };
+    const DWORD mirrored[77] = {
+        0x2090E0, 0x5976C6, 0x915CAC, 0xCA4191, 0xDC3D77, 0x9F645D, 0x618C43, 0x24B329, 0x10C020, 0x10C020, 0x10C020,
+        0x8052ED, 0x8261DE, 0x8570D0, 0x877FC0, 0x8389A8, 0x6F897D, 0x5A8952, 0x468928, 0x408919, 0x408919, 0x408919,
+        0xDF15FB, 0xAB4DF7, 0x7884F3, 0x44BCEF, 0x2AD5D9, 0x3FAE9D, 0x538662, 0x695F26, 0x705212, 0x705212, 0x705212,
+        0xCE31BB, 0xA262C6, 0x7792D1, 0x4BC4DC, 0x33D5D2, 0x40A79E, 0x4E796A, 0x5C4C36, 0x613D24, 0x613D24, 0x613D24,
+        0x867955, 0x808B71, 0x7B9E8D, 0x75AFA9, 0x6CAFB0, 0x5B8C8F, 0x49676E, 0x37434D, 0x313742, 0x313742, 0x313742,
+        0x55AA11, 0x69A738, 0x7EA55F, 0x92A286, 0x939699, 0x6C7985, 0x465B71, 0x1F3E5D, 0x123456, 0x123456, 0x123456,
+        0x55AA11, 0x69A738, 0x7EA55F, 0x92A286, 0x939699, 0x6C7985, 0x465B71, 0x1F3E5D, 0x123456, 0x123456, 0x123456,
+    };
+    Canvas s;
+    MakeDib(s, 3, 3, 32);
+    for (int i = 0; i < 9; ++i) s.Put(i % 3, i / 3, source[i]);
+    for (int mirror = 0; mirror < 2; ++mirror) {
+        Canvas d;
+        MakeDib(d, 16, 8, 32);
+        SetStretchBltMode(d.dc, HALFTONE);
+        if (mirror)
+            StretchBlt(d.dc, 10, 0, -11, 7, s.dc, 0, 0, 3, 3, SRCCOPY);
+        else
+            StretchBlt(d.dc, 0, 0, 11, 7, s.dc, 0, 0, 3, 3, SRCCOPY);
+        const DWORD* want = mirror ? mirrored : plain;
+        int bad = 0;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 11; ++x)
+                if (d.Get(x, y) != want[y * 11 + x] && bad++ < 4)
+                    ADD_FAILURE() << (mirror ? "mirrored" : "plain") << " (" << x << "," << y << "): got " << std::hex
+                                  << d.Get(x, y) << " want " << want[y * 11 + x];
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Interlaced blinds: the rectangle is cut into blinds grain lines wide that
+// open one-pixel line by line, all in step or in a staggered wave.
+#include "common/effect/routines.h"
+#include "common/effect/step_frame.h"
+
+namespace duv {
+namespace {
+
+void RowLine(const EffectBltContext& c, int y) { Transfer(c, 0, y, c.width, 1); }
+void ColumnLine(const EffectBltContext& c, int x) { Transfer(c, x, 0, 1, c.height); }
+
+}  // namespace
+
+// 11000 rows, 11001 columns, 11006 both like a grid: phase i opens line i
+// of every blind, each line followed by the pause, the phase by the report.
+int BlindsInStep(EffectBltContext& c, const Digits&) {
+    const bool rows = c.effect != 11001, columns = c.effect != 11000;
+    const int g = c.grain;
+
+    StepFrame frame;
+    if (int r = frame.Begin(g); r != 1) return r;
+    for (int i = 0; i < g; ++i) {
+        if (rows)
+            for (std::int64_t y = i; y < c.height; y += g) {
+                RowLine(c, int(y));
+                Delay(c.delay);
+            }
+        if (columns)
+            for (std::int64_t x = i; x < c.width; x += g) {
+                ColumnLine(c, int(x));
+                Delay(c.delay);
+            }
+        if (int r = frame.Report(); r != 1) return r;
+    }
+    return 1;
+}
+
+// 11002-11005: line i of every blind opens i steps after the blind's first
+// line, so the opening runs across the blinds as a diagonal wave.  Step s
+// draws the lines v = s - i (g - 1) for i = 0, 1, ... while v >= 0.
+int StaggeredBlinds(EffectBltContext& c, const Digits&) {
+    const int code = c.effect - 11002;
+    const bool rows = code >= 2, backward = code % 2 == 1;
+    const int E = rows ? c.height : c.width, g = c.grain;
+    const std::int64_t L = E + std::int64_t(g) * (g - 1);
+
+    StepFrame frame;
+    if (int r = frame.Begin(std::uint32_t((L + g - 1) / g)); r != 1) return r;
+    for (std::int64_t s = 0; s < L; s += g) {
+        for (std::int64_t i = 0; i < g; ++i) {
+            const std::int64_t v = s - i * (g - 1);
+            if (v < 0) break;
+            if (v >= E) continue;
+            const int line = backward ? E - int(v) - 1 : int(v);
+            if (rows)
+                RowLine(c, line);
+            else
+                ColumnLine(c, line);
+        }
+        if (int r = frame.StepDone(c.delay); r != 1) return r;
+    }
+    return 1;
+}
+
+}  // namespace duv

@@ -1,0 +1,86 @@
+// Geometry shared by the page peels, the peels with a mirrored flap and the
+// sliding swaps: the areas a transfer rectangle is split into, and a
+// corner's box, fold and flap at a sweep position.
+#pragma once
+
+#include "common/effect/context.h"
+#include "common/effect/memory_surface.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace duv {
+
+// One area of a peel or swap, in rectangle coordinates, and where its
+// pixels are read in the source.
+struct EffectArea {
+    std::int32_t x, y, width, height;
+    std::int32_t srcX, srcY;
+};
+
+// Peel corners as the codes number them.
+enum PeelCornerId { kTopLeft = 1, kBottomLeft = 2, kTopRight = 3, kBottomRight = 4 };
+
+// A corner of an aw x ah area at sweep position d (the sum of the
+// horizontal and the vertical distance from the corner).  The box is the
+// W x H rectangle in the corner, W = min(d, aw), H = min(d, ah): behind the
+// fold it shows the source.  The flap is the triangle of the box beyond the
+// fold: F1 and F2 where the fold meets the box's sides, C the box's corner
+// opposite the peel corner.  Shadow line i runs from first + i * firstStep
+// to second + i * secondStep, parallel to the fold, i pixels further out.
+struct PeelCorner {
+    int boxX, boxY, boxW, boxH;
+    POINT f1, f2, c;
+    POINT firstStep, secondStep;
+
+    POINT ShadowFrom(int i) const { return {f1.x + i * firstStep.x, f1.y + i * firstStep.y}; }
+    POINT ShadowTo(int i) const { return {f2.x + i * secondStep.x, f2.y + i * secondStep.y}; }
+};
+
+// d < aw + ah + 1, so every coordinate fits in 32 bits.
+inline PeelCorner PeelCornerAt(int corner, int aw, int ah, std::int64_t d) {
+    const int W = int(std::min<std::int64_t>(d, aw)), H = int(std::min<std::int64_t>(d, ah));
+    const int dW = int(d - W), dH = int(d - H);  // d - W <= ah, d - H <= aw
+    switch (corner) {
+    case kTopLeft:
+        return {0, 0, W, H, {W, dW}, {dH, H}, {W, H}, {0, 1}, {1, 0}};
+    case kBottomLeft:
+        return {0, ah - H, W, H, {dH, ah - H}, {W, ah - dW}, {W, ah - H}, {1, 0}, {0, -1}};
+    case kTopRight:
+        return {aw - W, 0, W, H, {aw - W, dW}, {aw - dH, H}, {aw - W, H}, {0, 1}, {-1, 0}};
+    default:
+        return {aw - W, ah - H, W, H, {aw - W, ah - dW}, {aw - dH, ah - H}, {aw - W, ah - H}, {0, -1}, {-1, 0}};
+    }
+}
+
+// The flap's corners moved into rectangle coordinates.
+inline void FlapPoints(const PeelCorner& k, const EffectArea& a, POINT (&out)[3]) {
+    out[0] = {a.x + k.f1.x, a.y + k.f1.y};
+    out[1] = {a.x + k.f2.x, a.y + k.f2.y};
+    out[2] = {a.x + k.c.x, a.y + k.c.y};
+}
+
+// Copies the corner's box from the source (read at the context's source
+// origin plus the area's source point) into the composition at the area's
+// place, with the context's raster operation.
+inline void CopyBox(const EffectBltContext& c, const EffectArea& a, HDC composition, const PeelCorner& k) {
+    BitBlt(composition, a.x + k.boxX, a.y + k.boxY, k.boxW, k.boxH, c.srcDC, c.srcX + a.srcX + k.boxX,
+           c.srcY + a.srcY + k.boxY, c.rop);
+}
+
+// The composition buffer of the off-screen families: a memory DC and bitmap
+// compatible with the destination, of the rectangle's size, filled with
+// what the destination rectangle shows.  ResultFailure when it cannot be
+// made.
+inline int CreateComposition(const EffectBltContext& c, MemorySurface& buffer) {
+    if (int r = buffer.Create(c.destDC, c.width, c.height); r != 1) return r;
+    BitBlt(buffer.dc, 0, 0, c.width, c.height, c.destDC, c.destX, c.destY, SRCCOPY);
+    return 1;
+}
+
+// One finished step: the whole buffer to the destination rectangle.
+inline void ShowComposition(const EffectBltContext& c, HDC composition) {
+    BitBlt(c.destDC, c.destX, c.destY, c.width, c.height, composition, 0, 0, c.rop);
+}
+
+}  // namespace duv

@@ -1,0 +1,51 @@
+// Spiral throws: the old picture is thrown off the rectangle along a
+// widening spiral.  Frame k draws the whole old picture over the new one at
+// an offset of length grain * k turned by k * 20 degrees, until the offset
+// carries it completely off the rectangle to the side or downwards.
+#include "common/effect/routines.h"
+#include "common/effect/step_frame.h"
+#include "peel_geometry.h"
+
+#include <duvivu15r.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace duv {
+
+// 17000 turns clockwise on the screen, 17001 (mirrored) counter-clockwise.
+int SpiralThrow(EffectBltContext& c, const Digits&) {
+    const int W = c.width, H = c.height;
+    if (W == 0 || H == 0) return ResultSuccess;
+    const int g = std::clamp(c.grain, 1, 256);
+    const bool mirrored = c.effect == 17001;
+
+    MemorySurface old, frameBuffer;
+    if (CreateComposition(c, old) != 1) return ResultFailure;
+    if (frameBuffer.Create(c.destDC, W, H) != 1) {
+        old.Release();
+        return ResultFailure;
+    }
+
+    // The frame count is fixed by the spiral; N is an estimate, usually
+    // larger, so the reports end below 100.
+    StepFrame frame;
+    int result = frame.Begin(std::uint32_t((std::int64_t(g) + H + W - 1) / g));
+    for (int k = 0; result == 1; ++k) {
+        const double angle = k * 0.3490658503888889;  // k * pi / 9 with pi = 3.1415926535
+        const std::int64_t t = std::int64_t(std::cos(angle) * g * k);
+        const std::int64_t u = std::int64_t(std::sin(angle) * g * k);
+        BitBlt(frameBuffer.dc, 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
+        BitBlt(frameBuffer.dc, int(mirrored ? -t : t), int(u), W, H, old.dc, 0, 0, SRCCOPY);
+        ShowComposition(c, frameBuffer.dc);
+        result = frame.Report();
+        if (result != 1) break;
+        Delay(c.delay);
+        if (t > W || u > H) break;
+    }
+    frameBuffer.Release();
+    old.Release();
+    return result;
+}
+
+}  // namespace duv
