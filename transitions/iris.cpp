@@ -210,13 +210,13 @@ struct Sweep {
         HRGN shape = ShapeAt(w);
         const bool parityAllows = !(w.desc & kAlternating) ||
                                   ((w.desc & kEvenCounts) ? w.count % 2 == 0 : w.count % 2 != 0);
+        // A shape that cannot be made leaves its band undrawn; the final copy
+        // completes the picture.
         bool draw = false;
-        if (!shape) {
-            // Left undrawn: the final copy completes the picture.
-        } else if (!w.previous) {
+        if (shape && !w.previous) {
             SelectClipRgn(c.destDC, shape);
             draw = (w.desc & kForward) != 0;
-        } else {
+        } else if (shape) {
             if (w.desc & kForward)
                 CombineRgn(w.previous, shape, w.previous, RGN_DIFF);
             else if (!((w.desc & kCentred) && w.remaining == 0))  // the last centred ring stays whole

@@ -85,14 +85,24 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
 
     BITMAP info{};
     if (int r = GetObjectW(area.bitmap, sizeof info, &info); r == 0) return r;
-    const std::size_t R = std::size_t(info.bmPlanes) * std::size_t(info.bmWidthBytes);
+    // Row size R and pixel size P from the bitmap's description.
+    std::size_t R = std::size_t(info.bmPlanes) * std::size_t(info.bmWidthBytes);
     const std::size_t P = info.bmWidth > 0 ? std::size_t(info.bmWidthBytes / info.bmWidth) : 0;
-    const std::size_t bytes = std::size_t(H) * R;
+    std::size_t bytes = std::size_t(H) * R;
     const std::int64_t n = axis == Axis::Rows ? std::int64_t(H) : std::int64_t(info.bmPlanes) * W;
     if (n > std::numeric_limits<std::int32_t>::max()) return ResultSuccess;
 
     if (!saved.Obtain(bytes) || !frame.Obtain(bytes) || !map.Obtain(std::size_t(n) * 4)) return ResultSuccess;
-    if (GetBitmapBits(area.bitmap, LONG(bytes), saved.p) == 0) return 0;
+    // The bits come in rows padded to 16 bits, which is what the description
+    // says of a device-dependent bitmap; where the description pads rows
+    // further (a bitmap compatible with a DC that holds a DIB section) the
+    // rows as they come are the ones to move.
+    const LONG copied = GetBitmapBits(area.bitmap, LONG(bytes), saved.p);
+    if (copied == 0) return 0;
+    if (std::size_t(copied) < bytes) {
+        R = std::size_t(copied) / std::size_t(H);
+        bytes = std::size_t(H) * R;
+    }
 
     auto* m = reinterpret_cast<std::int32_t*>(map.p);
     const std::int32_t count = std::int32_t(n);

@@ -298,6 +298,30 @@ void RunEffectVariants(Sink& sink) {
         RunPlain(sink, "stop/" + std::to_string(code), r);
     }
 
+    // The off-screen families and the circle sweeps: stopped at the first
+    // report (the sweeps still end on the whole source) and half way, and
+    // composed with transparency or a raster operation.
+    for (int code : {15001, 15012, 16001, 16030, 17000, 17001}) {
+        for (std::uint32_t stopAt : {0u, 50u}) {
+            Run r;
+            r.effect = code;
+            r.shape = kShapes[3];
+            r.stopAt = stopAt;
+            RunPlain(sink, "stop/" + std::to_string(code) + "/at=" + std::to_string(stopAt), r);
+        }
+    }
+    for (int code : {15003, 16014, 17000, 19000, 19021, 19275, 20000, 20003, 20004, 21000, 21003}) {
+        for (DWORD rop : {SRCCOPY, SRCINVERT}) {
+            Run r;
+            r.effect = code;
+            r.shape = kShapes[3];
+            r.rop = rop;
+            r.transparent = rop == SRCCOPY ? 1 : 0;
+            r.transparentColor = RGB(255, 255, 255);
+            RunPlain(sink, "offscreen/" + std::to_string(code) + "/rop=" + Hex(rop >> 16, 2), r);
+        }
+    }
+
     // Arguments the entry point refuses: nothing may be drawn.
     {
         Surface src(Format::Ddb, 20, 12, 221);

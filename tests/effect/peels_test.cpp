@@ -56,7 +56,8 @@ TEST(PagePeels, QuarterPeeledFromItsBottomRightStaysInItsQuarter) {
         const int d = 7 * int(k);
         const Picture& p = peeled.pauses[k];
         for (int y = 50; y < 100; ++y)
-            for (int x = 0; x < 20; ++x) ASSERT_EQ(p.at(x, y), plain.pauses[k].at(x, y)) << d << " at " << x << "," << y;
+            for (int x = 0; x < 20; ++x)
+                ASSERT_EQ(p.at(x, y), plain.pauses[k].at(x, y)) << d << " at " << x << "," << y;
         if (d < 20 || d > 50) continue;
         int left = 20, top = 50, right = 0, bottom = 0;
         for (int y = 0; y < 50; ++y)

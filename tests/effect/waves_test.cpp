@@ -96,6 +96,61 @@ TEST(Waves, AFrameMovesWholeRowsOrColumnsOfTheWorkingArea) {
     }
 }
 
+// A destination holding a 24-bit DIB section of a width whose rows the DIB
+// pads differently from the bitmap bits: rows still move whole.
+TEST(Waves, RowsMoveWholeOnA24BitDibDestination) {
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 40, -30, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    HDC dest = CreateCompatibleDC(nullptr);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(dest, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dest, dib);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) SetPixel(dest, x, y, RGB(y * 8, 0x40, 0x80));
+    Canvas src(40, 30);
+    src.Fill([](int, int) { return 0u; });
+    Blt b{dest, 5, 3, 29, 19, src.dc()};  // a working area 34 pixels (102 bytes) wide
+    b.effect = 18001;
+    b.cycles = 0;
+    b.speed = 30;
+    b.rop = SRCINVERT;
+    ASSERT_EQ(b.Run(), 1);
+    for (int y = 3; y < 22; ++y) {
+        const COLORREF first = GetPixel(dest, 5, y);
+        EXPECT_EQ(first & 0xFFFF00, RGB(0, 0x40, 0x80)) << y;
+        EXPECT_EQ(GetRValue(first) % 8, 0) << y;
+        for (int x = 6; x < 34; ++x) ASSERT_EQ(GetPixel(dest, x, y), first) << x << "," << y;
+    }
+    SelectObject(dest, old);
+    DeleteObject(dib);
+    DeleteDC(dest);
+}
+
+// Out-of-range amplitudes and wavelengths are clamped by the routines:
+// speed 300 on 18003 (which the entry point lets through) draws as 256,
+// grain 1000 as 256.  Under SRCINVERT the final picture depends on every
+// frame, so equal pictures mean equal frames.
+TEST(Waves, SpeedAndGrainAreClampedTo256) {
+    // Wider than the amplitude, so that 255 and 256 differ.
+    auto run = [](int effect, int speed, int grain) {
+        Canvas dest(600, 12), src(600, 12);
+        dest.Fill([](int x, int y) { return std::uint32_t(0x030507 * (x + 41 * y)); });
+        src.Fill([](int x, int y) { return std::uint32_t(0x102030 ^ (977 * x + 31 * y)); });
+        Blt b{dest.dc(), 3, 2, 590, 9, src.dc()};
+        b.effect = effect;
+        b.speed = speed;
+        b.grain = grain;
+        b.cycles = 1;
+        b.rop = SRCINVERT;
+        EXPECT_EQ(b.Run(), 1);
+        return dest.Pixels();
+    };
+    EXPECT_EQ(run(18003, 300, 7), run(18003, 256, 7));
+    EXPECT_NE(run(18003, 255, 7), run(18003, 256, 7));
+    EXPECT_EQ(run(18002, 40, 1000), run(18002, 40, 256));
+    EXPECT_NE(run(18002, 40, 255), run(18002, 40, 256));
+}
+
 // The request is checked after the whole rectangle has been copied: an empty
 // rectangle or a speed of 0 on 18003 is refused with the copy in place.
 TEST(Waves, TheRequestIsCheckedAfterTheWholeCopy) {
