@@ -25,8 +25,10 @@
 namespace duv {
 namespace {
 
-// The pixel order of the wave's end: 18000 and 18002 are anchored at row or
-// column 0 of the destination, 18001 and 18003 at the far edge, mirrored.
+// What a frame moves: whole rows (18000, 18001) or pixel columns within
+// every row (18002, 18003).  The first code of each pair is anchored at row
+// or column 0 of the destination, the second at the far edge of the
+// transfer rectangle, mirrored.
 enum class Axis { Rows, Columns };
 
 // 1..256: below 2 is 1, above 255 is 256.
@@ -127,7 +129,8 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
                 const std::uint8_t* old = saved.p + std::size_t(y) * R;
                 for (std::int32_t k = 0; k < columns; ++k) {
                     const std::int32_t to = mirrored ? count - 1 - k : k, from = mirrored ? count - 1 - m[k] : m[k];
-                    if (to < columns && from < columns) std::memcpy(row + std::size_t(to) * P, old + std::size_t(from) * P, P);
+                    if (to < columns && from < columns)
+                        std::memcpy(row + std::size_t(to) * P, old + std::size_t(from) * P, P);
                 }
             }
         }

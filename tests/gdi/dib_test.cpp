@@ -161,8 +161,11 @@ TEST_F(DibTest, RoundTripsAcrossFormats) {
                 HBITMAP a = MakeBitmap(bf, dibSection, 5, 2), b = MakeBitmap(bf, dibSection, 5, 2);
                 ASSERT_TRUE(a && b) << what;
                 Put(a, rows);
-                std::vector<BYTE> middle = Get(a, df, 5, 2);
+                // The header GetDIBits filled in describes the data (a
+                // 16-bpp bitmap read as bit fields names its own layout).
                 Info i = MakeInfo(df, 5, 2);
+                std::vector<BYTE> middle(Stride(5, df.bpp) * 2, 0xEE);
+                EXPECT_EQ(GetDIBits(dc_, a, 0, 2, middle.data(), i.get(), DIB_RGB_COLORS), 2) << what;
                 EXPECT_EQ(SetDIBits(dc_, b, 0, 2, middle.data(), i.get(), DIB_RGB_COLORS), 2) << what;
                 std::vector<BYTE> back = Get(b, kBgr32, 5, 2);
                 std::vector<DWORD> expected = Lines32(rows);

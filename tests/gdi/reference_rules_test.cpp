@@ -228,6 +228,57 @@ TEST(ReferenceRules, FourBitDibData) {
     EXPECT_EQ(d32.Get(3, 0), 0x00FF00u);
 }
 
+// GetDIBits asked for 16-bpp bit fields: a 16-bpp bitmap comes out in its
+// own layout, named by the masks it writes over the ones asked for (Wine,
+// both layouts); any other bitmap comes out as 5-6-5.
+TEST(ReferenceRules, SixteenBitFieldsDibData) {
+    struct Case {
+        DWORD rMask, gMask;
+    } cases[] = {{0xF800, 0x07E0}, {0x7C00, 0x03E0}};
+    HDC screen = GetDC(nullptr);
+    for (const Case& c : cases) {
+        struct {
+            BITMAPINFOHEADER h;
+            DWORD masks[3];
+        } bi{};
+        bi.h = {sizeof(BITMAPINFOHEADER), 3, -1, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+        bi.masks[0] = c.rMask, bi.masks[1] = c.gMask, bi.masks[2] = 0x1F;
+        void* bits = nullptr;
+        Canvas src;
+        Attach(src, CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0));
+        const WORD px[3] = {0x1234, 0xF800, 0x801F};
+        std::memcpy(bits, px, sizeof px);
+        auto query = bi;
+        query.h.biHeight = 1;
+        query.masks[0] = 0x11, query.masks[1] = 0x22, query.masks[2] = 0x33;
+        WORD out[4] = {0xCDCD, 0xCDCD, 0xCDCD, 0xCDCD};
+        EXPECT_EQ(GetDIBits(screen, src.bmp, 0, 1, out, reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS), 1);
+        EXPECT_EQ(query.masks[0], c.rMask);
+        EXPECT_EQ(query.masks[1], c.gMask);
+        EXPECT_EQ(query.masks[2], 0x1Fu);
+        EXPECT_EQ(query.h.biSizeImage, 8u);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], px[i]) << std::hex << c.rMask << " pixel " << i;
+        EXPECT_EQ(out[3], 0);  // the row's padding
+    }
+    Canvas d32;
+    MakeDib(d32, 2, 1, 32);
+    d32.Put(0, 0, 0xFF0000);
+    d32.Put(1, 0, 0x00FF00);
+    struct {
+        BITMAPINFOHEADER h;
+        DWORD masks[3];
+    } query{};
+    query.h = {sizeof(BITMAPINFOHEADER), 2, 1, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0};
+    WORD out[2] = {};
+    EXPECT_EQ(GetDIBits(screen, d32.bmp, 0, 1, out, reinterpret_cast<BITMAPINFO*>(&query), DIB_RGB_COLORS), 1);
+    EXPECT_EQ(query.masks[0], 0xF800u);
+    EXPECT_EQ(query.masks[1], 0x07E0u);
+    EXPECT_EQ(query.masks[2], 0x001Fu);
+    EXPECT_EQ(out[0], 0xF800);
+    EXPECT_EQ(out[1], 0x07E0);
+    ReleaseDC(nullptr, screen);
+}
+
 // ScrollDC under a clip region moves only pixels whose source lies inside it.
 TEST(ReferenceRules, ScrollDcClipRegionLimitsTheSource) {
     Canvas c;

@@ -432,6 +432,18 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, LPVOID bits, BITMAPIN
             DWORD m[3] = {f.rMask, f.gMask, f.bMask};
             std::memcpy(table, m, sizeof m);
         }
+    } else if (f.bpp == 16 && f.compression == BI_BITFIELDS) {
+        // A 16-bpp bitmap comes out in its own layout (5-5-5 or 5-6-5), and
+        // says which in the masks; anything else as 5-6-5, the layout a
+        // caller asking for bit fields at 16 bpp expects.  The masks asked
+        // for are not read.
+        if (s.bpp == 16) {
+            f.rMask = s.rMask, f.gMask = s.gMask, f.bMask = s.bMask;
+        } else {
+            f.rMask = 0xF800, f.gMask = 0x07E0, f.bMask = 0x001F;
+        }
+        const DWORD m[3] = {f.rMask, f.gMask, f.bMask};
+        std::memcpy(table, m, sizeof m);
     }
     std::vector<RGBQUAD> colors;
     if (f.bpp <= 8) {
