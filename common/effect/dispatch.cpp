@@ -108,6 +108,15 @@ Digits DigitsOf(const DispatchRow& row, std::int32_t effect) {
     return d;
 }
 
+const char* QuadrantDigitMeaning(int digit) {
+    static constexpr const char* kMeaning[8] = {
+        "from the right edge",        "from the left edge",        "from the bottom edge",
+        "from the top edge",          "from the bottom-right corner", "from the top-right corner",
+        "from the bottom-left corner", "from the top-left corner",
+    };
+    return digit >= 0 && digit < 8 ? kMeaning[digit] : nullptr;
+}
+
 int RunEffect(EffectBltContext& c) {
     const DispatchRow& row = FindRow(c.effect);
     if (c.width == 0 || c.height == 0) return ResultSuccess;

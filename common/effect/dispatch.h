@@ -39,6 +39,10 @@ std::span<const DispatchRow> DispatchTable();
 const DispatchRow& FindRow(std::int32_t effect);
 Digits DigitsOf(const DispatchRow& row, std::int32_t effect);
 
+// What a quadrant digit means, the same in every parametric family: the
+// edge (0-3) or corner (4-7) the quadrant's new picture comes in from.
+const char* QuadrantDigitMeaning(int digit);
+
 // Runs the routine of c.effect.  An empty rectangle draws nothing and, with
 // or without a status callback, returns ResultSuccess without a report.
 int RunEffect(EffectBltContext& c);

@@ -10,13 +10,10 @@ namespace {
 constexpr const char* kQuadrantKeys[4] = {"top_left", "top_right", "bottom_left", "bottom_right"};
 constexpr const char* kQuadrantShort[4] = {"TL", "TR", "BL", "BR"};
 
-// What a quadrant digit means in a built parametric family.  No parametric
-// family is built yet; until one is, and for every family that is not, the
-// listing shows the digits themselves.
+// What a quadrant digit means in a built parametric family; for a family
+// that is not built the listing shows the digits themselves.
 const char* DigitMeaning(const duv::DispatchRow& row, int digit) {
-    (void)row;
-    (void)digit;
-    return nullptr;
+    return row.built ? duv::QuadrantDigitMeaning(digit) : nullptr;
 }
 
 std::string JsonString(const std::string& s) {
