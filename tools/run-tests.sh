@@ -15,6 +15,6 @@ cmake -S tests/install -B "$prefix/check" -DCMAKE_PREFIX_PATH="$prefix" >/dev/nu
 cmake --build "$prefix/check" >/dev/null
 LD_LIBRARY_PATH="$prefix/lib" "$prefix/check/install_check"
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists duvivu15r
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DDUVIVU_SANITIZE=ON -DDUVIVU_BENCH=OFF
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUVIVU_SANITIZE=ON -DDUVIVU_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

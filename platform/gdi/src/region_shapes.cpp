@@ -4,16 +4,17 @@
 // pixels [l, r - 1) x [t, b - 1), one pixel narrower and shorter than the
 // box, as Windows' elliptic regions are.  A box of 3 pixels or less in
 // either direction gives that rectangle whole.  Otherwise the quarter arc is
-// traced by the midpoint method in doubled coordinates, so that odd and even
-// sizes are one case: with A = W - 1 and B = H - 1 (W x H the covered
-// pixels) the arc is B^2 X^2 + A^2 Y^2 = A^2 B^2, X and Y counting half
-// pixels from the centre (X has the parity of A, Y that of B).  While the
-// arc, half a pixel on, is flatter than 45 degrees X advances by one pixel
-// and Y follows when
-// the point half a pixel lower lies outside (or on) the arc; past 45
-// degrees Y advances and X follows when the point half a pixel further out
-// lies inside.  Each row spans to the largest X met on it, mirrored into the
-// four quadrants.
+// traced incrementally in doubled coordinates, so that odd and even sizes
+// are one case: with A = W - 1 and B = H - 1 (W x H the covered pixels) the
+// arc is f(X, Y) = B^2 X^2 + A^2 Y^2 - A^2 B^2 = 0, X and Y counting half
+// pixels from the centre.  While the arc is flatter than 45 degrees X
+// advances by one pixel and Y follows when f summed over the two candidate
+// rows is positive (the lower one is nearer the arc); past 45 degrees Y
+// advances and X follows when f summed over the two candidate columns is
+// negative.  Each row spans to the largest X met on it, mirrored into the
+// four quadrants.  (Measured against the reference on every box up to
+// 48 x 48 and on large ones: about one box in eight, mostly very small or
+// very narrow ones, still differs in a row or two.)
 //
 // Polygon.  Row y is sampled on the line through the pixels' top edges: an
 // edge from (x0, y0) to (x1, y1) crosses it when y lies in [min, max) of
@@ -44,23 +45,24 @@ HRGN RegisterRegion(detail::Region region) {
 // quarter arc, indexed by (B - Y) / 2.
 std::vector<long long> QuarterArc(long long A, long long B) {
     const Wide a2 = Wide(A) * A, b2 = Wide(B) * B, ab = a2 * b2;
-    auto outside = [&](Wide X, Wide Y) { return b2 * X * X + a2 * Y * Y - ab; };
+    auto f = [&](Wide X, Wide Y) { return b2 * X * X + a2 * Y * Y - ab; };
     std::vector<long long> widest(std::size_t(B / 2 + 1), -1);
-    long long X = A % 2, Y = B;
+    // An even number of pixels across starts with an empty span (X = -1).
+    long long X = A % 2 == 0 ? 0 : -1, Y = B;
     auto plot = [&] {
         if (Y < 0) return;
         long long& w = widest[std::size_t((B - Y) / 2)];
         w = std::max(w, X);
     };
     plot();
-    while (Y > 0 && b2 * (X + 1) < a2 * Y) {
+    while (Y > 0 && b2 * (X + 2) <= a2 * Y) {
         X += 2;
-        if (outside(X, Y - 1) >= 0) Y -= 2;
+        if (f(X, Y) + f(X, Y - 2) > 0) Y -= 2;
         plot();
     }
     while (Y > 1) {
         Y -= 2;
-        if (outside(X + 1, Y) < 0) X += 2;
+        if (f(X, Y) + f(X + 2, Y) < 0) X += 2;
         plot();
     }
     return widest;

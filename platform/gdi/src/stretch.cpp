@@ -16,7 +16,8 @@
 // HALFTONE samples bilinearly at v = i |sw| / |w| (no centring, the far
 // neighbour clamped to the source; a mirrored destination is walked from
 // its left or top edge over a mirrored source), along the rows first, each
-// rounded to nearest, then between the two rows.  Source pixels
+// rounded to nearest, then between the two rows; positions and weights are
+// single-precision floats walked from the source origin.  Source pixels
 // outside the source bitmap are simply absent: a destination pixel none of
 // whose source pixels exists is left untouched.
 //
@@ -25,6 +26,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -197,25 +199,34 @@ void StretchRect(const StretchCall& k, const RECT& r) {
     }
 }
 
-// HALFTONE: bilinear samples in RGB, rounded to nearest.
+// HALFTONE: bilinear samples in RGB.  The sample positions and weights are
+// single-precision floats, the position walked from the source origin by
+// adding the step |sw| / |w| once per destination pixel: the rounding of
+// that walk decides which way a blend that falls on a half goes, so it is
+// kept exactly (a product i * step, or exact fractions, round other halves).
 struct Halftone {
-    std::vector<int> c0, c1, wc;  // per destination index: near and far source column, weight of far (of |w|)
-    std::vector<int> r0, r1, wr;
+    std::vector<int> c0, c1;  // per destination index: near and far source column
+    std::vector<float> wc;    // weight of the far column
+    std::vector<int> r0, r1;
+    std::vector<float> wr;
     int first = 0, last = -1, rfirst = 0, rlast = -1;
 };
 
-void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<int>& wt, int& first, int& last,
+void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<float>& wt, int& first, int& last,
                        int dstExt, int srcX, int srcExt, int limit) {
     const int dw = std::abs(dstExt), sw = std::abs(srcExt), sign = srcExt < 0 ? -1 : 1;
     a0.assign(std::size_t(dw), 0);
     a1.assign(std::size_t(dw), 0);
-    wt.assign(std::size_t(dw), 0);
+    wt.assign(std::size_t(dw), 0.0f);
     first = dw;
     last = -1;
-    for (int i = 0; i < dw; ++i) {
-        const std::int64_t num = std::int64_t(i) * sw;
-        const int v0 = int(num / dw);
-        const int frac = int(num % dw);
+    const float step = float(sw) / float(dw);
+    float pos = float(srcX);
+    for (int i = 0; i < dw; ++i, pos = sign > 0 ? pos + step : pos - step) {
+        // The near sample is the source pixel at or before pos in the walk's direction.
+        const float nearPixel = sign > 0 ? std::floor(pos) : std::ceil(pos);
+        const float frac = sign > 0 ? pos - nearPixel : nearPixel - pos;
+        const int v0 = std::clamp(sign * (int(nearPixel) - srcX), 0, sw - 1);
         const int v1 = std::min(v0 + 1, sw - 1);
         const int x0 = srcX + sign * v0;
         int x1 = srcX + sign * v1;
@@ -227,6 +238,13 @@ void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<i
         first = std::min(first, i);
         last = i;
     }
+}
+
+// One channel blended in single precision and rounded half up, as the
+// reference does (a + (b - a) f, not a (1 - f) + b f: the two round apart).
+inline int BlendChannel(int a, int b, float f) {
+    const float fa = float(a);
+    return int(fa + (float(b) - fa) * f + 0.5f);
 }
 
 COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
@@ -244,14 +262,13 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
     DWORD* s = Scratch(1, std::size_t(n));
     DWORD* d = Scratch(0, std::size_t(n));
     DWORD* p = Scratch(2, std::size_t(n));
-    const std::int64_t dw = std::abs(k.w), dh = std::abs(k.h);
     const bool usesP = RopUsesPattern(k.op);
     for (int Y = r.top; Y < r.bottom; ++Y) {
         const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
-        const std::int64_t fy = ht.wr[iy];
+        const float fy = ht.wr[iy];
         for (int X = r.left; X < r.right; ++X) {
             const std::size_t ix = std::size_t(DstIndex(k.x, k.w, X));
-            const std::int64_t fx = ht.wc[ix];
+            const float fx = ht.wc[ix];
             const COLORREF c00 = SourceColor(k, dstDc, ht.c0[ix], ht.r0[iy]);
             const COLORREF c10 = SourceColor(k, dstDc, ht.c1[ix], ht.r0[iy]);
             const COLORREF c01 = SourceColor(k, dstDc, ht.c0[ix], ht.r1[iy]);
@@ -259,11 +276,9 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
             // Along the rows first, each rounded, then between the two rows.
             COLORREF out = 0;
             for (int sh = 0; sh < 24; sh += 8) {
-                const std::int64_t top = (std::int64_t((c00 >> sh) & 0xFF) * (dw - fx) +
-                                          std::int64_t((c10 >> sh) & 0xFF) * fx + dw / 2) / dw;
-                const std::int64_t bottom = (std::int64_t((c01 >> sh) & 0xFF) * (dw - fx) +
-                                             std::int64_t((c11 >> sh) & 0xFF) * fx + dw / 2) / dw;
-                out |= COLORREF((top * (dh - fy) + bottom * fy + dh / 2) / dh) << sh;
+                const int top = BlendChannel(int((c00 >> sh) & 0xFF), int((c10 >> sh) & 0xFF), fx);
+                const int bottom = BlendChannel(int((c01 >> sh) & 0xFF), int((c11 >> sh) & 0xFF), fx);
+                out |= COLORREF(BlendChannel(top, bottom, fy)) << sh;
             }
             // Into a monochrome DDB a blended colour is a colour source: 1
             // only where it is the source DC's background colour.
