@@ -351,4 +351,65 @@ TEST(ReferenceRules, HalftoneRounding) {
     }
 }
 
+// HALFTONE's sample positions are single-precision floats walked from the
+// source origin by adding |sw| / |w| per pixel, and a channel blends as
+// a + (b - a) f rounded half up: a blend that falls on a half goes the way
+// the float rounding takes it.  Two columns grown to 12, the pixel at 5/6
+// (the walk gives 0.8333334): 93 -> 24 is 35.5 and Wine gives 35, 26 -> 5
+// is 8.5 and Wine gives 9.
+TEST(ReferenceRules, HalftoneHalvesFollowTheFloatWalk) {
+    const struct {
+        int a, b, want;
+    } pairs[] = {{93, 24, 35}, {153, 0, 25}, {255, 54, 87}, {116, 11, 28},
+                 {26, 5, 9},   {110, 77, 83}, {190, 1, 33}, {57, 18, 25}};
+    constexpr int n = int(sizeof pairs / sizeof pairs[0]);
+    Canvas s;
+    MakeDib(s, 2, n, 32);
+    for (int k = 0; k < n; ++k) {
+        s.Put(0, k, DWORD(pairs[k].a) * 0x010101);
+        s.Put(1, k, DWORD(pairs[k].b) * 0x010101);
+    }
+    for (int vertical = 0; vertical < 2; ++vertical) {
+        Canvas d;
+        MakeDib(d, 12, 12, 32);
+        SetStretchBltMode(d.dc, HALFTONE);
+        if (vertical) {
+            Canvas t;  // the same pairs down two rows
+            MakeDib(t, n, 2, 32);
+            for (int k = 0; k < n; ++k) {
+                t.Put(k, 0, s.Get(0, k));
+                t.Put(k, 1, s.Get(1, k));
+            }
+            StretchBlt(d.dc, 0, 0, n, 12, t.dc, 0, 0, n, 2, SRCCOPY);
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(d.Get(k, 5), DWORD(pairs[k].want) * 0x010101) << "vertical " << pairs[k].a << "->" << pairs[k].b;
+        } else {
+            StretchBlt(d.dc, 0, 0, 12, n, s.dc, 0, 0, 2, n, SRCCOPY);
+            for (int k = 0; k < n; ++k)
+                EXPECT_EQ(d.Get(5, k), DWORD(pairs[k].want) * 0x010101) << pairs[k].a << "->" << pairs[k].b;
+        }
+    }
+}
+
+// Between 8-bpp surfaces with the same table the stretch modes work on the
+// indices as they are: a colour held twice keeps its own index (16 is the
+// cube's black, 0 the base black), and BLACKONWHITE ANDs raw indices.
+TEST(ReferenceRules, StretchKeepsDuplicateTableIndices) {
+    const struct {
+        int mode;
+        BYTE left, right, want;
+    } cases[] = {{COLORONCOLOR, 16, 16, 16}, {COLORONCOLOR, 231, 231, 231}, {BLACKONWHITE, 16, 231, 16 & 231},
+                 {WHITEONBLACK, 16, 40, 16 | 40}, {BLACKONWHITE, 231, 231, 231}};
+    for (const auto& c : cases) {
+        Canvas s, d;
+        MakeProbeTable8(s, 4, 1);
+        MakeProbeTable8(d, 4, 1);
+        s.Put(0, 0, c.left);
+        s.Put(1, 0, c.right);
+        SetStretchBltMode(d.dc, c.mode);
+        StretchBlt(d.dc, 0, 0, 1, 1, s.dc, 0, 0, 3, 1, SRCCOPY);
+        EXPECT_EQ(d.Get(0, 0), DWORD(c.want)) << "mode " << c.mode << " " << int(c.left) << "," << int(c.right);
+    }
+}
+
 }  // namespace

@@ -90,6 +90,16 @@ void BuildAxis(Axis& a, int dstExt, int srcX, int srcExt, int limit, bool keepLa
     }
 }
 
+bool SameColorTable(const Surface& a, const Surface& b) {
+    const std::size_t n = std::size_t(1) << a.bpp;
+    if (a.colors.size() < n || b.colors.size() < n) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (a.colors[i].rgbRed != b.colors[i].rgbRed || a.colors[i].rgbGreen != b.colors[i].rgbGreen ||
+            a.colors[i].rgbBlue != b.colors[i].rgbBlue)
+            return false;
+    return true;
+}
+
 // Destination coordinate of index i and back.
 inline int DstCoord(int x, int ext, int i) { return ext < 0 ? x - i : x + i; }
 inline int DstIndex(int x, int ext, int X) { return ext < 0 ? x - X : X - x; }
@@ -370,6 +380,13 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
         k.cols = &tlsCols;
         k.rows = &tlsRows;
         BuildConverter(tlsStretchConverter, srcDc, *src, dstDc, *dst);
+        // Between two palette surfaces with the same colour table the
+        // indices are combined as they are: a colour the table holds twice
+        // keeps the index it had (measured: COLORONCOLOR copies it, the
+        // AND and OR modes combine the raw indices).
+        if (src->bpp <= 8 && src->bpp == dst->bpp && !IsMonoDdb(*src) && !IsMonoDdb(*dst) &&
+            SameColorTable(*src, *dst))
+            tlsStretchConverter.kind = Converter::Kind::Identity;
         k.conv = &tlsStretchConverter;
     }
     const RECT bounds = Intersect(RECT{xlo, ylo, xhi, yhi}, clip.Extents());
