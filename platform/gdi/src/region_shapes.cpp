@@ -2,19 +2,19 @@
 //
 // Ellipse.  The box (l, t, r, b) is taken upright; the region covers the
 // pixels [l, r - 1) x [t, b - 1), one pixel narrower and shorter than the
-// box, as Windows' elliptic regions are.  A box of 3 pixels or less in
+// box, as Windows' elliptic regions are.  A box of 2 pixels or less in
 // either direction gives that rectangle whole.  Otherwise the quarter arc is
 // traced incrementally in doubled coordinates, so that odd and even sizes
 // are one case: with A = W - 1 and B = H - 1 (W x H the covered pixels) the
 // arc is f(X, Y) = B^2 X^2 + A^2 Y^2 - A^2 B^2 = 0, X and Y counting half
-// pixels from the centre.  While the arc is flatter than 45 degrees X
-// advances by one pixel and Y follows when f summed over the two candidate
-// rows is positive (the lower one is nearer the arc); past 45 degrees Y
-// advances and X follows when f summed over the two candidate columns is
-// negative.  Each row spans to the largest X met on it, mirrored into the
-// four quadrants.  (Measured against the reference on every box up to
-// 48 x 48 and on large ones: about one box in eight, mostly very small or
-// very narrow ones, still differs in a row or two.)
+// pixels from the centre.  The trace starts at the side, (A, 0) or (A, 1),
+// and climbs: while the arc is steeper than 45 degrees Y advances by one
+// pixel and X steps in when f summed over the two candidate columns is not
+// negative; then X steps in by one pixel and Y climbs when f summed over
+// the two candidate rows is not positive.  Each row spans to the largest X
+// met on it, mirrored into the four quadrants; rows the arc never reaches
+// stay empty.  (Measured against the reference: every box up to 48 x 48
+// that reproduces there but six, and the large ones.)
 //
 // Polygon.  Row y is sampled on the line through the pixels' top edges: an
 // edge from (x0, y0) to (x1, y1) crosses it when y lies in [min, max) of
@@ -42,27 +42,31 @@ HRGN RegisterRegion(detail::Region region) {
 }
 
 // The largest doubled X on each doubled row Y = B, B - 2, ... of the
-// quarter arc, indexed by (B - Y) / 2.
+// quarter arc, indexed by (B - Y) / 2; -1 for a row the arc does not reach.
 std::vector<long long> QuarterArc(long long A, long long B) {
     const Wide a2 = Wide(A) * A, b2 = Wide(B) * B, ab = a2 * b2;
     auto f = [&](Wide X, Wide Y) { return b2 * X * X + a2 * Y * Y - ab; };
     std::vector<long long> widest(std::size_t(B / 2 + 1), -1);
-    // An even number of pixels across starts with an empty span (X = -1).
-    long long X = A % 2 == 0 ? 0 : -1, Y = B;
+    long long X = A, Y = B % 2;
     auto plot = [&] {
-        if (Y < 0) return;
+        if (Y > B) return;
         long long& w = widest[std::size_t((B - Y) / 2)];
         w = std::max(w, X);
     };
     plot();
-    while (Y > 0 && b2 * (X + 2) <= a2 * Y) {
-        X += 2;
-        if (f(X, Y) + f(X, Y - 2) > 0) Y -= 2;
+    // From the side upwards while the arc is steep: X steps in when the
+    // inner column is at least as near the arc as the outer one.
+    while (Y < B && a2 * (Y + 1) < b2 * X) {
+        Y += 2;
+        if (f(X, Y) + f(X - 2, Y) >= 0) X -= 2;
         plot();
     }
-    while (Y > 1) {
-        Y -= 2;
-        if (f(X, Y) + f(X + 2, Y) < 0) X += 2;
+    // Then inwards to the top: Y steps up when the upper row is at least as
+    // near the arc as the lower one.
+    const long long last = A % 2;
+    while (X > last) {
+        X -= 2;
+        if (f(X, Y) + f(X, Y + 2) <= 0) Y += 2;
         plot();
     }
     return widest;
@@ -72,7 +76,7 @@ detail::Region EllipseCoverage(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     const long long w = (long long)right - left, h = (long long)bottom - top;
-    if (w <= 3 || h <= 3) {
+    if (w <= 2 || h <= 2) {
         const int r = right - 1, b = bottom - 1;
         return detail::Region::FromRect(std::min(left, r), std::min(top, b), std::max(left, r), std::max(top, b));
     }
@@ -84,6 +88,7 @@ detail::Region EllipseCoverage(int left, int top, int right, int bottom) {
         // Doubled distance of row j from the centre row, and its arc row.
         const long long Y = std::abs(B - 2 * j);
         const long long X = std::min(arc[std::size_t((B - Y) / 2)], A);
+        if (X < 0) continue;
         const long long inset = (A - X) / 2;
         if (inset >= W - inset) continue;
         rects.push_back(RECT{LONG(left + inset), LONG(top + j), LONG(left + W - inset), LONG(top + j + 1)});

@@ -115,7 +115,6 @@ struct StretchCall {
     int x, w, y, h;  // destination origin and extents as given
     const Axis* cols;
     const Axis* rows;
-    COLORREF monoKey;  // HALFTONE into a monochrome DDB: the colour that becomes 1
 };
 
 // Combines the converted source rows of one destination row over the
@@ -273,10 +272,14 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
     DWORD* d = Scratch(0, std::size_t(n));
     DWORD* p = Scratch(2, std::size_t(n));
     const bool usesP = RopUsesPattern(k.op);
+    // Into a monochrome DDB the reference blends nothing: the source is 0
+    // (black) everywhere, whatever the colours and background (measured).
+    const bool monoDst = IsMonoDdb(*k.dst);
+    if (monoDst) std::fill(s, s + n, DWORD(0));
     for (int Y = r.top; Y < r.bottom; ++Y) {
         const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
         const float fy = ht.wr[iy];
-        for (int X = r.left; X < r.right; ++X) {
+        for (int X = r.left; X < r.right && !monoDst; ++X) {
             const std::size_t ix = std::size_t(DstIndex(k.x, k.w, X));
             const float fx = ht.wc[ix];
             const COLORREF c00 = SourceColor(k, dstDc, ht.c0[ix], ht.r0[iy]);
@@ -290,12 +293,9 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
                 const int bottom = BlendChannel(int((c01 >> sh) & 0xFF), int((c11 >> sh) & 0xFF), fx);
                 out |= COLORREF(BlendChannel(top, bottom, fy)) << sh;
             }
-            // Into a monochrome DDB a blended colour is a colour source: 1
-            // only where it is the source DC's background colour.
-            s[X - r.left] = IsMonoDdb(*k.dst) ? (out == k.monoKey ? 1 : 0)
-                            : k.dst->bpp == 8 ? NearestCached(*k.dst, CellCentre555(out))
-                            : k.dst->bpp <= 8 ? NearestCached(*k.dst, out)
-                                              : ColorToPixel(*k.dst, out);
+            // A blended colour takes the nearest entry of a colour table
+            // itself, not the centre of its 5-5-5 cell as a BitBlt does.
+            s[X - r.left] = k.dst->bpp <= 8 ? NearestCached(*k.dst, out) : ColorToPixel(*k.dst, out);
         }
         LoadRow(*k.dst, r.left, Y, n, d);
         if (usesP) {
@@ -355,7 +355,6 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
         unmirror(x, w, sx, sw);
         unmirror(y, h, sy, sh);
         k.x = x, k.w = w, k.y = y, k.h = h;
-        k.monoKey = ResolveColor(srcDc, srcDc.state.bkColor) & 0xFFFFFF;
     }
     if (RopUsesPattern(op)) {
         RealizeBrush(dstDc, *dst, tlsStretchPattern);
