@@ -482,8 +482,7 @@ TEST_F(ObjectsTest, RecorderAndClock) {
     HDC dc = CreateCompatibleDC(nullptr);
     soft::Recording rec;
     soft::SetRecorder(dc, &rec);
-    detail::Record(*detail::LookupDc(dc), soft::RecordedOp{soft::OpKind::PatBlt, 1, 2, 3, 4, nullptr, 0, 0, 0, 0,
-                                                           PATCOPY, 0, 0, 0});
+    detail::Record(*detail::LookupDc(dc), detail::TransferRecord(soft::OpKind::PatBlt, 1, 2, 3, 4, PATCOPY));
     soft::SetRecorder(dc, nullptr);
     detail::Record(*detail::LookupDc(dc), soft::RecordedOp{});
     ASSERT_EQ(rec.size(), 1u);

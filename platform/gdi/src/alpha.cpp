@@ -126,17 +126,8 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     Dc* dst = LookupDc(hdst);
     if (!dst) return FALSE;
     if (dst->recorder) {
-        soft::RecordedOp rec{};
-        rec.kind = soft::OpKind::AlphaBlend;
-        rec.x = x;
-        rec.y = y;
-        rec.width = width;
-        rec.height = height;
-        rec.src = hsrc;
-        rec.srcX = srcX;
-        rec.srcY = srcY;
-        rec.srcWidth = srcWidth;
-        rec.srcHeight = srcHeight;
+        soft::RecordedOp rec =
+            TransferRecord(soft::OpKind::AlphaBlend, x, y, width, height, 0, hsrc, srcX, srcY, srcWidth, srcHeight);
         rec.blend = blend;
         Record(*dst, rec);
     }

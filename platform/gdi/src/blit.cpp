@@ -229,19 +229,7 @@ namespace {
                                    DWORD rop) {
     Dc* dst = LookupDc(hdst);
     if (!dst) return FALSE;
-    if (dst->recorder) {
-        soft::RecordedOp rec{};
-        rec.kind = soft::OpKind::BitBlt;
-        rec.x = x;
-        rec.y = y;
-        rec.width = width;
-        rec.height = height;
-        rec.src = hsrc;
-        rec.srcX = srcX;
-        rec.srcY = srcY;
-        rec.rop = rop;
-        Record(*dst, rec);
-    }
+    if (dst->recorder) Record(*dst, TransferRecord(soft::OpKind::BitBlt, x, y, width, height, rop, hsrc, srcX, srcY));
 
     const unsigned op = (rop >> 16) & 0xFF;
     Dc* src = nullptr;
@@ -302,14 +290,7 @@ anyCase:
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
     Dc* dc = LookupDc(hdc);
     if (!dc) return FALSE;
-    soft::RecordedOp rec{};
-    rec.kind = soft::OpKind::PatBlt;
-    rec.x = x;
-    rec.y = y;
-    rec.width = width;
-    rec.height = height;
-    rec.rop = rop;
-    Record(*dc, rec);
+    Record(*dc, TransferRecord(soft::OpKind::PatBlt, x, y, width, height, rop));
 
     const unsigned op = (rop >> 16) & 0xFF;
     if (raster::RopUsesSource(op)) return FALSE;

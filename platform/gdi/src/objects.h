@@ -200,6 +200,26 @@ inline PaletteObj* LookupPalette(HPALETTE h) { return LookupAs<PaletteObj, Kind:
 // the DC; anything that changes the clip or the target sets clipDirty.
 const Region& EffectiveClip(Dc& dc);
 
+// The recorder's entry for an operation onto (x, y, width, height), reading
+// src at (srcX, srcY) over srcWidth x srcHeight where it has a source.
+inline soft::RecordedOp TransferRecord(soft::OpKind kind, int x, int y, int width, int height, DWORD rop,
+                                       HDC src = nullptr, int srcX = 0, int srcY = 0, int srcWidth = 0,
+                                       int srcHeight = 0) {
+    soft::RecordedOp rec{};
+    rec.kind = kind;
+    rec.x = x;
+    rec.y = y;
+    rec.width = width;
+    rec.height = height;
+    rec.rop = rop;
+    rec.src = src;
+    rec.srcX = srcX;
+    rec.srcY = srcY;
+    rec.srcWidth = srcWidth;
+    rec.srcHeight = srcHeight;
+    return rec;
+}
+
 // Appends op to the DC's recorder, if one is attached.
 void RecordOp(const Dc& dc, const soft::RecordedOp& op);
 inline void Record(const Dc& dc, const soft::RecordedOp& op) {
