@@ -412,4 +412,52 @@ TEST(ReferenceRules, StretchKeepsDuplicateTableIndices) {
     }
 }
 
+// HALFTONE into a monochrome DDB blends nothing: the source is 0 whatever
+// the colours and the source's background, so SRCCOPY blackens, SRCINVERT
+// keeps and NOTSRCCOPY whitens.
+TEST(ReferenceRules, HalftoneIntoMonochromeIsBlack) {
+    Canvas s;
+    MakeDib(s, 4, 1, 32);
+    const DWORD colours[4] = {0x000000, 0xFFFFFF, 0x123456, 0x0000FF};
+    for (int i = 0; i < 4; ++i) s.Put(i, 0, colours[i]);
+    const struct {
+        DWORD rop, onWhite, onBlack;
+    } cases[] = {{SRCCOPY, 0, 0}, {SRCINVERT, 1, 0}, {NOTSRCCOPY, 1, 1}};
+    for (COLORREF bk : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0x12, 0x34, 0x56)}) {
+        SetBkColor(s.dc, bk);
+        for (const auto& c : cases) {
+            for (int white = 0; white < 2; ++white) {
+                Canvas d;
+                MakeMono(d, 16, 2);
+                SetStretchBltMode(d.dc, HALFTONE);
+                PatBlt(d.dc, 0, 0, 16, 2, white ? WHITENESS : BLACKNESS);
+                StretchBlt(d.dc, 0, 0, 8, 2, s.dc, 0, 0, 4, 1, c.rop);
+                const DWORD want = white ? c.onWhite : c.onBlack;
+                for (int x = 0; x < 8; ++x)
+                    EXPECT_EQ(GetPixel(d.dc, x, 0) ? 1u : 0u, want) << std::hex << c.rop << " bk " << bk << " x " << x;
+            }
+        }
+    }
+}
+
+// HALFTONE into an 8-bpp table: a true-colour blend takes the entry a
+// BitBlt gives it, the one nearest the centre of its 5-5-5 cell.  (195,195,195)
+// is as far from base entry 9 (192) as from grey 251 (198), (155,155,155)
+// nearest cube entry 145 (153), but their cell centres are nearest the greys.
+TEST(ReferenceRules, HalftoneTrueColourIntoEightBitTable) {
+    const struct {
+        BYTE grey, want;
+    } cases[] = {{195, 251}, {155, 247}};
+    for (const auto& c : cases) {
+        Canvas t;
+        MakeDib(t, 1, 1, 32);
+        t.Put(0, 0, DWORD(c.grey) * 0x010101);
+        Canvas d;
+        MakeProbeTable8(d, 4, 2);
+        SetStretchBltMode(d.dc, HALFTONE);
+        StretchBlt(d.dc, 0, 0, 2, 2, t.dc, 0, 0, 1, 1, SRCCOPY);
+        EXPECT_EQ(d.Get(0, 0), DWORD(c.want)) << int(c.grey);
+    }
+}
+
 }  // namespace

@@ -275,6 +275,7 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
     // Into a monochrome DDB the reference blends nothing: the source is 0
     // (black) everywhere, whatever the colours and background (measured).
     const bool monoDst = IsMonoDdb(*k.dst);
+    const bool exactNearest = k.src->bpp <= 8 || k.dst->bpp < 8;
     if (monoDst) std::fill(s, s + n, DWORD(0));
     for (int Y = r.top; Y < r.bottom; ++Y) {
         const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
@@ -293,9 +294,12 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
                 const int bottom = BlendChannel(int((c01 >> sh) & 0xFF), int((c11 >> sh) & 0xFF), fx);
                 out |= COLORREF(BlendChannel(top, bottom, fy)) << sh;
             }
-            // A blended colour takes the nearest entry of a colour table
-            // itself, not the centre of its 5-5-5 cell as a BitBlt does.
-            s[X - r.left] = k.dst->bpp <= 8 ? NearestCached(*k.dst, out) : ColorToPixel(*k.dst, out);
+            // Into a colour table a blend of palette colours takes the nearest
+            // entry itself; one of true colours the entry nearest the centre
+            // of its 5-5-5 cell, as a BitBlt does (both measured).
+            s[X - r.left] = k.dst->bpp > 8 ? ColorToPixel(*k.dst, out)
+                            : exactNearest ? NearestCached(*k.dst, out)
+                                           : NearestCached(*k.dst, CellCentre555(out));
         }
         LoadRow(*k.dst, r.left, Y, n, d);
         if (usesP) {
