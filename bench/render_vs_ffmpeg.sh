@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU seconds of duvivu and of ffmpeg's xfade filter for the same job: 2 s at
 # 60 fps at 1920x1080 from two PNGs to raw BGRA frames, for a wipe (2000 /
-# wipeleft) and a dissolve (12005 / dissolve).  Prints each and the ratio.
+# wipeleft), a dissolve (12005 / dissolve) and a push (5000 / slideleft).
+# Prints each and the ratio.
 #   bench/render_vs_ffmpeg.sh [path/to/duvivu]
 set -euo pipefail
 duvivu=${1:-build/duvivu}
@@ -22,7 +23,7 @@ cpu() {
 }
 
 printf '%-10s %12s %12s %8s\n' effect duvivu_cpu_s ffmpeg_cpu_s ratio
-for pair in "2000 wipeleft" "12005 dissolve"; do
+for pair in "2000 wipeleft" "12005 dissolve" "5000 slideleft"; do
     set -- $pair
     ours=$(cpu "$duvivu" render -q "$work/from.png" "$work/to.png" --effect "$1" --fps 60 --duration 2 -o -)
     theirs=$(cpu ffmpeg -hide_banner -loglevel error -nostdin \
