@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using namespace raster_test;
@@ -387,6 +389,60 @@ TEST(ReferenceRules, HalftoneHalvesFollowTheFloatWalk) {
             StretchBlt(d.dc, 0, 0, 12, n, s.dc, 0, 0, 2, n, SRCCOPY);
             for (int k = 0; k < n; ++k)
                 EXPECT_EQ(d.Get(5, k), DWORD(pairs[k].want) * 0x010101) << pairs[k].a << "->" << pairs[k].b;
+        }
+    }
+}
+
+// HALFTONE walks a source of the destination's depth in its own coordinates,
+// and any other from the first column and row of the source rectangle (the
+// reference converts that rectangle first): the same 0/255 data at an offset
+// rounds its halves apart.  Into 32 bpp from a 32-bpp DIB, a 24-bpp DIB and a
+// monochrome DDB; `own` and `converted` hold the destination rows in turn.
+TEST(ReferenceRules, HalftoneWalksConvertedSourcesFromTheRectangle) {
+    struct Case {
+        int x, w, h, sx, sw, sy, sh;
+        BYTE data[6];
+        BYTE own[30], converted[30];
+    } cases[] = {
+        // Three rows grown down to ten.
+        {0, 3, 10, 2, 2, 1, 3, {0, 0, 255, 255, 0, 0},
+         {0, 0, 0, 76, 76, 76, 153, 153, 153, 229, 229, 229, 204, 204, 204, 128, 128, 128, 51, 51, 51, 0, 0, 0, 0, 0,
+          0, 0, 0, 0},
+         {0, 0, 0, 77, 77, 77, 153, 153, 153, 230, 230, 230, 204, 204, 204, 128, 128, 128, 51, 51, 51, 0, 0, 0, 0, 0,
+          0, 0, 0, 0}},
+        // Three columns grown across to ten.
+        {0, 10, 3, 2, 3, 0, 2, {0, 255, 0, 0, 0, 255},
+         {0, 76, 153, 229, 204, 128, 51, 0, 0, 0, 0, 25, 51, 76, 102, 127, 153, 170, 170, 170, 0, 0, 0, 0, 51, 127,
+          204, 255, 255, 255},
+         {0, 77, 153, 230, 204, 128, 51, 0, 0, 0, 0, 26, 51, 77, 102, 128, 153, 170, 170, 170, 0, 0, 0, 0, 51, 128,
+          204, 255, 255, 255}},
+        // Mirrored across, grown both ways.
+        {2, -3, 10, 1, 2, 2, 3, {255, 255, 0, 255, 255, 0},
+         {255, 255, 255, 255, 204, 179, 255, 153, 102, 255, 102, 26, 204, 102, 51, 128, 127, 127, 51, 153, 204, 0,
+          170, 255, 0, 170, 255, 0, 170, 255},
+         {255, 255, 255, 255, 204, 179, 255, 153, 102, 255, 102, 25, 204, 102, 51, 128, 128, 128, 51, 153, 204, 0,
+          170, 255, 0, 170, 255, 0, 170, 255}},
+    };
+    for (const Case& c : cases) {
+        for (int source = 0; source < 3; ++source) {
+            Canvas s, d;
+            if (source == 2) MakeMono(s, 6, 6);
+            else MakeDib(s, 6, 6, source == 0 ? 32 : 24);
+            PatBlt(s.dc, 0, 0, 6, 6, BLACKNESS);
+            for (int r = 0; r < c.sh; ++r)
+                for (int k = 0; k < c.sw; ++k) {
+                    const BYTE v = c.data[r * c.sw + k];
+                    SetPixel(s.dc, c.sx + k, c.sy + r, RGB(v, v, v));
+                }
+            MakeDib(d, 10, 10, 32);
+            SetStretchBltMode(d.dc, HALFTONE);
+            ASSERT_TRUE(StretchBlt(d.dc, c.x, 0, c.w, c.h, s.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+            const BYTE* want = source == 0 ? c.own : c.converted;
+            const int w = std::abs(c.w), left = c.w < 0 ? c.x + c.w + 1 : c.x;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < w; ++x)
+                    EXPECT_EQ(d.Get(left + x, y), DWORD(want[y * w + x]) * 0x010101)
+                        << "source " << source << " case " << c.x << "," << c.w << " at (" << x << "," << y << ")";
         }
     }
 }

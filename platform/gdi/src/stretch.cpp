@@ -213,6 +213,11 @@ void StretchRect(const StretchCall& k, const RECT& r) {
 // adding the step |sw| / |w| once per destination pixel: the rounding of
 // that walk decides which way a blend that falls on a half goes, so it is
 // kept exactly (a product i * step, or exact fractions, round other halves).
+// A source of the destination's depth is walked in its own coordinates; any
+// other the reference first converts, rectangle only, so its walk counts from
+// the rectangle's first column and row (measured with 1, 4, 8, 16, 24 and
+// 32 bpp against 8, 16, 24 and 32: the same data from an offset rectangle
+// rounds its halves the other way).
 struct Halftone {
     std::vector<int> c0, c1;  // per destination index: near and far source column
     std::vector<float> wc;    // weight of the far column
@@ -221,8 +226,9 @@ struct Halftone {
     int first = 0, last = -1, rfirst = 0, rlast = -1;
 };
 
+// `base` is the source coordinate the float walk counts from.
 void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<float>& wt, int& first, int& last,
-                       int dstExt, int srcX, int srcExt, int limit) {
+                       int dstExt, int srcX, int srcExt, int limit, int base) {
     const int dw = std::abs(dstExt), sw = std::abs(srcExt), sign = srcExt < 0 ? -1 : 1;
     a0.assign(std::size_t(dw), 0);
     a1.assign(std::size_t(dw), 0);
@@ -230,12 +236,13 @@ void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<f
     first = dw;
     last = -1;
     const float step = float(sw) / float(dw);
-    float pos = float(srcX);
+    const int start = srcX - base;
+    float pos = float(start);
     for (int i = 0; i < dw; ++i, pos = sign > 0 ? pos + step : pos - step) {
         // The near sample is the source pixel at or before pos in the walk's direction.
         const float nearPixel = sign > 0 ? std::floor(pos) : std::ceil(pos);
         const float frac = sign > 0 ? pos - nearPixel : nearPixel - pos;
-        const int v0 = std::clamp(sign * (int(nearPixel) - srcX), 0, sw - 1);
+        const int v0 = std::clamp(sign * (int(nearPixel) - start), 0, sw - 1);
         const int v1 = std::min(v0 + 1, sw - 1);
         const int x0 = srcX + sign * v0;
         int x1 = srcX + sign * v1;
@@ -369,8 +376,11 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
     int xlo, xhi, ylo, yhi;
     if (k.mode == HALFTONE) {
         Halftone& ht = tlsHalftone;
-        BuildHalftoneAxis(ht.c0, ht.c1, ht.wc, ht.first, ht.last, w, sx, sw, src->width);
-        BuildHalftoneAxis(ht.r0, ht.r1, ht.wr, ht.rfirst, ht.rlast, h, sy, sh, src->height);
+        const bool ownCoords = src->bpp == dst->bpp;
+        const int baseX = ownCoords ? 0 : (sw > 0 ? sx : sx + sw + 1);
+        const int baseY = ownCoords ? 0 : (sh > 0 ? sy : sy + sh + 1);
+        BuildHalftoneAxis(ht.c0, ht.c1, ht.wc, ht.first, ht.last, w, sx, sw, src->width, baseX);
+        BuildHalftoneAxis(ht.r0, ht.r1, ht.wr, ht.rfirst, ht.rlast, h, sy, sh, src->height, baseY);
         if (ht.last < ht.first || ht.rlast < ht.rfirst) return;
         AxisBounds(x, w, ht.first, ht.last, xlo, xhi);
         AxisBounds(y, h, ht.rfirst, ht.rlast, ylo, yhi);
