@@ -8,7 +8,6 @@
 namespace duv {
 namespace {
 
-// Families whose routines come later take the plain copy meanwhile.
 constexpr DispatchRow Built(std::int32_t first, std::int32_t last, Routine r, const char* family,
                             const char* description) {
     return {first, last, r, false, 0, family, description, true};
@@ -23,10 +22,6 @@ constexpr DispatchRow BuiltDigits(std::int32_t first, std::int32_t last, Routine
 constexpr DispatchRow BuiltBits(std::int32_t first, std::int32_t last, BitmapRoutine r, const char* family,
                                 const char* description) {
     return {first, last, PlainCopy, false, 0, family, description, true, r};
-}
-constexpr DispatchRow Pending(std::int32_t first, std::int32_t last, bool parametric, int offset,
-                              const char* family, const char* description) {
-    return {first, last, PlainCopy, parametric, offset, family, description, false};
 }
 
 constexpr DispatchRow kPlainRow{1000, 1000, PlainCopy, false, 0, "plain", "copy at once", true};
