@@ -92,17 +92,8 @@ int FoldingWipe(EffectBltContext& c, const Digits&) {
     const FoldCode& code = kFoldCodes[c.effect - 7000];
     const int W = c.width, H = c.height, g = c.grain;
     const std::int64_t band = BandWidth(c);
-    Quadrant areas[2] = {{0, 0, W, H}, {0, 0, W, H}};
-    int count = 1;
-    if (code.halves == 1) {
-        areas[0] = {0, 0, W, H / 2};
-        areas[1] = {0, H / 2, W, H - H / 2};
-        count = 2;
-    } else if (code.halves == 2) {
-        areas[0] = {0, 0, W / 2, H};
-        areas[1] = {W / 2, 0, W - W / 2, H};
-        count = 2;
-    }
+    Quadrant areas[2];
+    const int count = HalvesOf(code.halves, W, H, areas);
     Fold folds[2] = {{areas[0], code.dirs[0]}, {areas[1], code.dirs[1]}};
 
     StepFrame frame;

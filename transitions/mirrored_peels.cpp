@@ -51,19 +51,12 @@ int TransformMirror(int code, dz::BitmapHandle& bm) {
 // flap's triangle.
 int PeelCornerMirrored(const EffectBltContext& c, const EffectArea& a, HDC composition, HDC mirror, int corner,
                        std::int64_t d) {
-    SelectClipRgn(composition, nullptr);
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
-    CopyBox(c, a, composition, k);
-
-    POINT flap[3];
-    FlapPoints(k, a, flap);
-    HRGN region = dz::TrackCreatePolygonRgn(flap, 3, WINDING, DUV_HERE);
+    HRGN region = BeginFlap(c, a, composition, k);
     if (!region) return ResultFailure;
-    SelectClipRgn(composition, region);
     const POINT at = MirrorOrigin(c.effect, c.width, c.height, d);
     BitBlt(composition, a.x + at.x, a.y + at.y, c.height, c.width, mirror, 0, 0, SRCCOPY);
-    SelectClipRgn(composition, nullptr);
-    dz::TrackDeleteObject(region, DUV_HERE);
+    EndFlap(composition, region);
     return ResultSuccess;
 }
 

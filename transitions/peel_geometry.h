@@ -6,6 +6,8 @@
 #include "common/effect/context.h"
 #include "common/effect/memory_surface.h"
 
+#include <kernel/dizazi15d.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -66,6 +68,24 @@ inline void FlapPoints(const PeelCorner& k, const EffectArea& a, POINT (&out)[3]
 inline void CopyBox(const EffectBltContext& c, const EffectArea& a, HDC composition, const PeelCorner& k) {
     BitBlt(composition, a.x + k.boxX, a.y + k.boxY, k.boxW, k.boxH, c.srcDC, c.srcX + a.srcX + k.boxX,
            c.srcY + a.srcY + k.boxY, c.rop);
+}
+
+// The start of every peel step: the clip cleared, the corner's box copied
+// from the source, then the composition clipped to the flap's triangle.
+// Returns the flap's region, which EndFlap releases after the flap is drawn,
+// or null when it cannot be made (the box copy stays).
+inline HRGN BeginFlap(const EffectBltContext& c, const EffectArea& a, HDC composition, const PeelCorner& k) {
+    SelectClipRgn(composition, nullptr);
+    CopyBox(c, a, composition, k);
+    POINT flap[3];
+    FlapPoints(k, a, flap);
+    HRGN region = dz::TrackCreatePolygonRgn(flap, 3, WINDING, DUV_HERE);
+    if (region) SelectClipRgn(composition, region);
+    return region;
+}
+inline void EndFlap(HDC composition, HRGN region) {
+    SelectClipRgn(composition, nullptr);
+    dz::TrackDeleteObject(region, DUV_HERE);
 }
 
 // The composition buffer of the off-screen families: a memory DC and bitmap

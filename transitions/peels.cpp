@@ -34,15 +34,9 @@ struct PeeledArea {
 // white and shaded, clipped to its triangle.  ResultFailure when the flap's
 // region cannot be made (the box copy stays).
 int PeelCornerWhite(const EffectBltContext& c, const EffectArea& a, HDC composition, int corner, std::int64_t d) {
-    SelectClipRgn(composition, nullptr);
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
-    CopyBox(c, a, composition, k);
-
-    POINT flap[3];
-    FlapPoints(k, a, flap);
-    HRGN region = dz::TrackCreatePolygonRgn(flap, 3, WINDING, DUV_HERE);
+    HRGN region = BeginFlap(c, a, composition, k);
     if (!region) return ResultFailure;
-    SelectClipRgn(composition, region);
     // Without the white brush the flap takes whatever brush the DC holds.
     HBRUSH white = dz::TrackCreateSolidBrush(0xFFFFFF, DUV_HERE);
     HGDIOBJ oldBrush = white ? SelectObject(composition, white) : nullptr;
@@ -63,8 +57,7 @@ int PeelCornerWhite(const EffectBltContext& c, const EffectArea& a, HDC composit
             dz::TrackDeleteObject(pen, DUV_HERE);
         }
     }
-    SelectClipRgn(composition, nullptr);
-    dz::TrackDeleteObject(region, DUV_HERE);
+    EndFlap(composition, region);
     return ResultSuccess;
 }
 

@@ -26,6 +26,24 @@ struct Quadrant {
     int qx, qy, qw, qh;
 };
 
+// The areas of the whole-rectangle codes: the rectangle itself (halves 0),
+// its top and bottom halves (1) or its left and right halves (2).  Returns
+// how many areas there are.
+inline int HalvesOf(int halves, int W, int H, Quadrant (&areas)[2]) {
+    if (halves == 1) {
+        areas[0] = {0, 0, W, H / 2};
+        areas[1] = {0, H / 2, W, H - H / 2};
+        return 2;
+    }
+    if (halves == 2) {
+        areas[0] = {0, 0, W / 2, H};
+        areas[1] = {W / 2, 0, W - W / 2, H};
+        return 2;
+    }
+    areas[0] = areas[1] = {0, 0, W, H};
+    return 1;
+}
+
 // The four quadrants of a W x H rectangle, in digit order.
 inline std::array<Quadrant, 4> QuadrantsOf(int W, int H) {
     const int hw = W / 2, hh = H / 2;

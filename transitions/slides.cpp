@@ -140,17 +140,8 @@ int CoveringSlide(EffectBltContext& c, const Digits&) {
     if (c.effect == 6008 || c.effect == 6009) return BandSlide(c);
     const SlideCode& code = kSlideCodes[c.effect - 6000];
     const int W = c.width, H = c.height, g = c.grain;
-    Quadrant areas[2] = {{0, 0, W, H}, {0, 0, W, H}};
-    int count = 1;
-    if (code.halves == 1) {
-        areas[0] = {0, 0, W, H / 2};
-        areas[1] = {0, H / 2, W, H - H / 2};
-        count = 2;
-    } else if (code.halves == 2) {
-        areas[0] = {0, 0, W / 2, H};
-        areas[1] = {W / 2, 0, W - W / 2, H};
-        count = 2;
-    }
+    Quadrant areas[2];
+    const int count = HalvesOf(code.halves, W, H, areas);
     Slide slides[2] = {{areas[0], code.kinds[0], g}, {areas[1], code.kinds[1], g}};
 
     StepFrame frame;
