@@ -106,16 +106,20 @@ DUVIVU15R_API int32_t Qor_EfxEffectBlt(DuvHDC destDC, int32_t destX, int32_t des
                                        int32_t edgeBarWidth, DuvCOLORREF edgeBarColor, uint32_t rop);
 
 /* ---- painting a bitmap with a transition ------------------------------- */
+DUVIVU15R_API
 int32_t Qor_EfxPaintBitmap(DuvHDC hdc, DuvBitmapHandle* bitmap, const DuvRECT* srcRect, const DuvRECT* srcClipRect,
                            const DuvRECT* destRect, const DuvRECT* destClipRect, int32_t effect, int32_t grain,
                            uint32_t delay, int32_t speed, int32_t cycles, int32_t pass, int32_t passCount,
                            int32_t transparent, DuvCOLORREF transparentColor, int32_t edgeBarWidth,
                            DuvCOLORREF edgeBarColor, uint32_t rop);
+DUVIVU15R_API
 int32_t Qor_PaintDCEffect(DuvHDC hdc, DuvBitmapHandle* bitmap, const DuvRECT* srcRect, const DuvRECT* srcClipRect,
                           const DuvRECT* destRect, const DuvRECT* destClipRect, uint32_t rop, int32_t effect);
+DUVIVU15R_API
 int32_t Qor_PaintRgnDCEffect(DuvHDC hdc, DuvBitmapHandle* bitmap, const DuvRECT* srcRect,
                              const DuvRECT* srcClipRect, const DuvRECT* destRect, const DuvRECT* destClipRect,
                              uint32_t rop, int32_t effect);
+DUVIVU15R_API
 int32_t Qor_EfxPaintTransition(DuvHDC hdc, uint32_t style, DuvCOLORREF color1, DuvCOLORREF color2, uint32_t steps,
                                const DuvRECT* rect, int32_t effect, int32_t grain, uint32_t delay, int32_t speed,
                                int32_t cycles, int32_t pass, int32_t passCount, int32_t transparent,
@@ -123,32 +127,41 @@ int32_t Qor_EfxPaintTransition(DuvHDC hdc, uint32_t style, DuvCOLORREF color1, D
                                uint32_t rop);
 
 /* ---- fills and frames ---------------------------------------------------- */
+DUVIVU15R_API
 int32_t Qor_EfxGradientFillRect(DuvHDC hdc, const DuvRECT* rect, uint32_t style, DuvCOLORREF startColor,
                                 DuvCOLORREF endColor, uint32_t steps);
+DUVIVU15R_API
 int32_t Qor_EfxPatternFillRect(DuvHDC hdc, const DuvRECT* rect, uint32_t style, DuvCOLORREF backColor,
                                DuvCOLORREF hatchColor);
+DUVIVU15R_API
 int32_t Qor_EfxTileRect(DuvHDC hdc, const DuvRECT* rect, DuvHDC srcDC, const DuvRECT* srcRect);
+DUVIVU15R_API
 int32_t Qor_EfxDrawFrame(DuvHDC hdc, DuvRECT* rect, uint32_t flags, int32_t frameWidth, DuvCOLORREF frameColor,
                          int32_t innerWidth, DuvCOLORREF innerColor1, DuvCOLORREF innerColor2, int32_t outerWidth,
                          DuvCOLORREF outerColor1, DuvCOLORREF outerColor2);
 
 /* ---- three-dimensional text ---------------------------------------------- */
+DUVIVU15R_API
 int32_t Qor_EfxDraw3dText(DuvHDC hdc, const DuvWCHAR* text, const DuvRECT* rect, uint32_t flags, int32_t offsetX,
                           int32_t offsetY, DuvCOLORREF textColor, DuvCOLORREF highlightColor,
                           DuvCOLORREF shadowColor, DuvHFONT font, DuvHDC patternDC);
+DUVIVU15R_API
 int32_t Qor_EfxDraw3dTextA(DuvHDC hdc, const char* text, const DuvRECT* rect, uint32_t flags, int32_t offsetX,
                            int32_t offsetY, DuvCOLORREF textColor, DuvCOLORREF highlightColor,
                            DuvCOLORREF shadowColor, DuvHFONT font, DuvHDC patternDC);
+DUVIVU15R_API
 int32_t Qor_EfxDrawRotated3dText(DuvHDC hdc, const DuvWCHAR* text, const DuvRECT* rect, int32_t angle,
                                  uint32_t flags, int32_t offsetX, int32_t offsetY, DuvCOLORREF textColor,
                                  DuvCOLORREF highlightColor, DuvCOLORREF shadowColor, DuvHFONT font,
                                  DuvHDC patternDC);
+DUVIVU15R_API
 int32_t Qor_EfxDrawRotated3dTextA(DuvHDC hdc, const char* text, const DuvRECT* rect, int32_t angle, uint32_t flags,
                                   int32_t offsetX, int32_t offsetY, DuvCOLORREF textColor,
                                   DuvCOLORREF highlightColor, DuvCOLORREF shadowColor, DuvHFONT font,
                                   DuvHDC patternDC);
 
 /* ---- three-dimensional shapes -------------------------------------------- */
+DUVIVU15R_API
 int32_t Qor_EfxDraw3dShape(DuvHDC hdc, uint32_t shape, const DuvRECT* rect, DuvCOLORREF backColor, DuvHDC backDC,
                            const DuvRECT* backRect, uint32_t backStyle, DuvCOLORREF brushColor, uint32_t brushStyle,
                            DuvCOLORREF penColor, uint32_t penStyle, int32_t penWidth, DuvCOLORREF innerColor1,
