@@ -169,6 +169,29 @@ using ::FillRgn;
 using ::PaintRgn;
 using ::FrameRgn;
 using ::Polygon;
+using ::Rectangle;
+using ::RoundRect;
+using ::Ellipse;
+using ::Pie;
+
+// ---- fonts and text --------------------------------------------------------
+using ::LOGFONTW;
+using ::TEXTMETRICW;
+using ::CreateFontIndirectW;
+using ::DrawTextW;
+using ::ExtTextOutW;
+using ::GetTextAlign;
+using ::GetTextExtentPoint32W;
+using ::GetTextFaceW;
+using ::GetTextMetricsW;
+using ::SetTextAlign;
+
+// ---- paths -----------------------------------------------------------------
+using ::AbortPath;
+using ::BeginPath;
+using ::CloseFigure;
+using ::EndPath;
+using ::SelectClipPath;
 using ::EqualRgn;
 using ::ExtSelectClipRgn;
 using ::GetClipBox;
