@@ -420,7 +420,7 @@ inline constexpr BYTE DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2, FF
 
 // Text alignment (SetTextAlign).
 inline constexpr UINT TA_NOUPDATECP = 0, TA_UPDATECP = 1, TA_LEFT = 0, TA_RIGHT = 2, TA_CENTER = 6, TA_TOP = 0,
-                      TA_BOTTOM = 8, TA_BASELINE = 24, GDI_ERROR = 0xFFFFFFFF;
+                      TA_BOTTOM = 8, TA_BASELINE = 24;
 // ExtTextOutW options.
 inline constexpr UINT ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004;
 // DrawTextW formats.
