@@ -6,6 +6,7 @@
 
 #include <gdi/gdi.h>
 
+#include <string>
 #include <vector>
 
 namespace gdi::soft {
@@ -23,7 +24,11 @@ void ForceGenericPath(bool on);
 bool GenericPathForced();
 
 // One drawing operation as the recorder sees it.
-enum class OpKind { BitBlt, PatBlt, StretchBlt, ScrollDC, SetPixel, AlphaBlend };
+enum class OpKind {
+    BitBlt, PatBlt, StretchBlt, ScrollDC, SetPixel, AlphaBlend,
+    Rectangle, RoundRect, Ellipse, Pie, Polygon,  // points: the call's coordinates, as pairs, in order
+    ExtTextOut, DrawText,                          // text, options (ExtTextOut) or format (DrawText)
+};
 struct RecordedOp {
     OpKind kind;
     int x, y, width, height;   // destination rectangle as given
@@ -34,6 +39,9 @@ struct RecordedOp {
     int dx, dy;                // ScrollDC offsets
     COLORREF color;            // SetPixel colour
     BLENDFUNCTION blend;       // AlphaBlend (srcWidth, srcHeight as for StretchBlt)
+    std::vector<POINT> points; // shapes: Rectangle (l, t), (r, b); RoundRect adds (w, h); Pie adds both radials
+    std::u16string text;       // ExtTextOut / DrawText
+    UINT options;              // ExtTextOut options, DrawText format
 };
 using Recording = std::vector<RecordedOp>;
 
