@@ -28,6 +28,10 @@ constexpr Family kFamilies[] = {
     {"effects", conf::RunEffects},
     {"effect-variants", conf::RunEffectVariants},
     {"alpha", conf::RunAlphaBlend},
+    {"paintbitmap", conf::RunPaintBitmap},
+    {"fills", conf::RunFills},
+    {"text3d", conf::RunText3d},
+    {"text", conf::RunText},
 };
 
 }  // namespace

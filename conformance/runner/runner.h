@@ -126,5 +126,9 @@ void RunShapes(Sink& sink);
 void RunEffects(Sink& sink);
 void RunEffectVariants(Sink& sink);
 void RunAlphaBlend(Sink& sink);
+void RunPaintBitmap(Sink& sink);
+void RunFills(Sink& sink);
+void RunText3d(Sink& sink);
+void RunText(Sink& sink);
 
 }  // namespace conf

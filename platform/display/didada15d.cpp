@@ -286,4 +286,29 @@ int PaintBitmap(HDC dc, const BitmapHandle* bm, const RECT* srcRect, const RECT*
     return result;
 }
 
+int BitmapRegion(const BitmapHandle* bm, const RECT* srcRect, const RECT* destRect, HRGN* region, BOOL* mustDelete) {
+    if (region) *region = nullptr;
+    if (mustDelete) *mustDelete = FALSE;
+    if (!bm || !destRect || !region || !mustDelete || bm->size != sizeof(BitmapHandle)) return dz::kBadArgument;
+    if (!HasImage(bm)) return dz::kNoImage;
+
+    // Only the part of the source rectangle that lies on the image shows;
+    // it reaches the destination as a source clip would.
+    Extent src = ExtentOf(srcRect ? *srcRect : RECT{0, 0, bm->width, bm->height});
+    const Extent dest = ExtentOf(*destRect);
+    RECT area{0, 0, 0, 0};
+    RECT part;
+    if (Intersect(part, src.box, RECT{0, 0, bm->width, bm->height}) && !Empty(dest.box)) {
+        dz::RectToOrientation1(bm, &part);
+        dz::RectToOrientation1(bm, &src.box);
+        area = MapClip(src.box, part, dest.box, src.mirrorX != dest.mirrorX, src.mirrorY != dest.mirrorY);
+        if (Empty(area)) area = RECT{0, 0, 0, 0};
+    }
+    HRGN made = dz::TrackCreateRectRgn(area.left, area.top, area.right, area.bottom, __LINE__, kFile);
+    if (!made) return dz::kNoMemory;
+    *region = made;
+    *mustDelete = TRUE;
+    return dz::kOk;
+}
+
 }  // namespace dd

@@ -1,9 +1,18 @@
-// Narrow (UTF-8) to wide (UTF-16) text.  The decoder is strict: a text that
-// is not well-formed UTF-8 is refused whole rather than shown with
-// replacement characters, so callers can report it.
+// Narrow to wide (UTF-16) text.  The narrow text is in the system's own
+// narrow encoding: UTF-8 on Linux, the ANSI code page on Windows.  Either
+// way the conversion is strict: a text that is not well formed in that
+// encoding is refused whole rather than shown with replacement characters,
+// so callers can report it.
 #include "dizazi15d.h"
 
+#if defined(_WIN32) && !defined(DUVIVU15R_SOFT_GDI)
+#define DUV_A2W_ANSI_CODE_PAGE 1
+#include <windows.h>
+#endif
+
 namespace dz {
+
+#ifndef DUV_A2W_ANSI_CODE_PAGE
 namespace {
 
 // Well-formed UTF-8 by lead byte: the number of continuation bytes and the
@@ -24,10 +33,28 @@ bool DecodeLead(unsigned char c, LeadForm& form, char32_t& cp) {
 }
 
 }  // namespace
+#endif
 
 Qor_A2W::Qor_A2W() = default;
 Qor_A2W::~Qor_A2W() = default;
 
+#ifdef DUV_A2W_ANSI_CODE_PAGE
+int Qor_A2W::Convert(const char* narrow) {
+    value_.clear();
+    if (!narrow) return 0;
+    if (!*narrow) return 1;
+    // -1: the length includes the terminating NUL, which is dropped below.
+    const int units = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow, -1, nullptr, 0);
+    if (units <= 0) return 0;
+    std::u16string out(std::size_t(units), u'\0');
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, narrow, -1, reinterpret_cast<wchar_t*>(out.data()),
+                            units) != units)
+        return 0;
+    out.pop_back();
+    value_ = std::move(out);
+    return 1;
+}
+#else
 int Qor_A2W::Convert(const char* narrow) {
     value_.clear();
     if (!narrow) return 0;
@@ -52,6 +79,7 @@ int Qor_A2W::Convert(const char* narrow) {
     value_ = std::move(out);
     return 1;
 }
+#endif
 
 // WCHAR is char16_t here and wchar_t (also 16 bits, UTF-16) on Windows.
 const WCHAR* Qor_A2W::Value() const { return reinterpret_cast<const WCHAR*>(value_.c_str()); }

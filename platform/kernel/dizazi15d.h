@@ -41,6 +41,7 @@ HRGN TrackCreateRectRgn(int left, int top, int right, int bottom, int line, cons
 HRGN TrackCreateEllipticRgn(int left, int top, int right, int bottom, int line, const char* file);
 HRGN TrackCreatePolygonRgn(const POINT* points, int count, int fillMode, int line, const char* file);
 HPALETTE TrackCreatePalette(const LOGPALETTE* lp, int line, const char* file);
+HFONT TrackCreateFontIndirect(const LOGFONTW* lf, int line, const char* file);  // CreateFontIndirectW
 HBITMAP TrackCreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset,
                               int line, const char* file);
 // Deleting a handle the ledger does not hold still asks the GDI to delete it.
@@ -188,9 +189,10 @@ int GetPaletteHandleEntries(HPALETTE palette, int start, int count, RGBQUAD* out
 int NearestPaletteEntry(const RGBQUAD* palette, int count, COLORREF color);
 
 // ---- narrow to wide text ---------------------------------------------------
-// UTF-8 to UTF-16.  Convert returns 1, or 0 for null or malformed input
-// (truncated, overlong, surrogate code points, beyond U+10FFFF), after
-// which Value is the empty string.  Value is never null.
+// The narrow encoding to UTF-16: UTF-8 on Linux (on Windows the ANSI code
+// page).  Convert returns 1, or 0 for null or malformed input (truncated,
+// overlong, surrogate code points, beyond U+10FFFF), after which Value is
+// the empty string.  Value is never null.
 class Qor_A2W {
 public:
     Qor_A2W();

@@ -163,6 +163,10 @@ HPALETTE TrackCreatePalette(const LOGPALETTE* lp, int line, const char* file) {
     return Tracked<HPALETTE>(LedgerKind::Object, line, file, [&] { return CreatePalette(lp); });
 }
 
+HFONT TrackCreateFontIndirect(const LOGFONTW* lf, int line, const char* file) {
+    return Tracked<HFONT>(LedgerKind::Object, line, file, [&] { return CreateFontIndirectW(lf); });
+}
+
 BOOL TrackDeleteDC(HDC dc, int, const char*) {
     if (!dc) return FALSE;
     const BOOL ok = DeleteDC(dc);

@@ -1,7 +1,10 @@
-// The transition runner: three 32-bpp top-down DIB sections (FROM, TO and
-// the screen), a virtual performance counter, and a sampler that copies
-// nothing but hands the screen to the caller whenever the transition's
-// clock crosses a frame boundary.
+// The transition runner: 32-bpp top-down DIB sections (FROM, the screen,
+// and TO where the renderer makes the transfer itself), a virtual
+// performance counter, and a sampler that copies nothing but hands the
+// screen to the caller whenever the transition's clock crosses a frame
+// boundary.  What runs on the screen is a Transfer: Qor_EfxEffectBlt from
+// TO for a transition between two pictures, or a library call that runs
+// the transfer itself; the sampler cannot tell them apart.
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
@@ -9,6 +12,7 @@
 #include <kernel/dizazi15d.h>
 
 #include "common/effect/dispatch.h"
+#include "dib.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,41 +26,6 @@ namespace {
 using namespace gdi;
 
 std::mutex gRunMutex;
-
-// A picture the GDI can draw from and into.
-struct Dib {
-    HDC dc = nullptr;
-    HBITMAP bitmap = nullptr;
-    HGDIOBJ displaced = nullptr;
-    std::uint32_t* bits = nullptr;
-    int width = 0, height = 0;
-
-    bool Create(int w, int h) {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* p = nullptr;
-        dc = CreateCompatibleDC(nullptr);
-        if (!dc) return false;
-        bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &p, nullptr, 0);
-        if (!bitmap || !p) return false;
-        displaced = SelectObject(dc, bitmap);
-        bits = static_cast<std::uint32_t*>(p);
-        width = w;
-        height = h;
-        return true;
-    }
-    // GDI keeps the fourth byte of a 32-bpp pixel 0, and compares whole
-    // pixels when it turns colour into a mask: a transparent colour must not
-    // miss because the picture carried an alpha byte.
-    void Load(const Image& img) {
-        for (std::size_t i = 0; i < img.pixels.size(); ++i) bits[i] = img.pixels[i] & 0x00FFFFFFu;
-    }
-    ~Dib() {
-        if (displaced) SelectObject(dc, displaced);
-        if (bitmap) DeleteObject(bitmap);
-        if (dc) DeleteDC(dc);
-    }
-};
 
 constexpr LONGLONG kFrequency = 1'000'000'000;  // virtual nanoseconds
 // A read moves virtual time on by a hundredth of the pause (at least a
@@ -89,12 +58,12 @@ private:
 
 class Runner {
 public:
-    Runner(const Transition& t, const Timing& timing, const FrameCallback& onFrame)
-        : t_(t), timing_(timing), onFrame_(onFrame), clock_(*this) {}
+    Runner(const Transition& t, const Timing& timing, const FrameCallback& onFrame, const Transfer& transfer)
+        : t_(t), timing_(timing), onFrame_(onFrame), transfer_(transfer), clock_(*this) {}
 
-    // The pictures are copied into the GDI's bitmaps; with release set the
-    // callers' copies are freed right after, so that a long run holds them once.
-    Result Run(Image& from, Image& to, bool release);
+    // The first picture is copied into the GDI's bitmaps; with release set
+    // the caller's copy is freed right after, so that a long run holds it once.
+    Result Run(Image& from, bool release);
 
     // Called by the clock when virtual time reaches clock_.next.
     void Cross(LONGLONG now);
@@ -122,8 +91,9 @@ private:
     const Transition& t_;
     const Timing& timing_;
     const FrameCallback& onFrame_;
+    const Transfer& transfer_;
     VirtualClock clock_;
-    Dib from_, to_, screen_;
+    Dib from_, screen_;
 
     bool dryRun_ = false;
     bool reportClock_ = false;  // the timeline is the reports: nothing pauses
@@ -214,21 +184,31 @@ void Runner::ReportProgress() {
     timing_.onProgress(p);
 }
 
+constexpr COLORREF ToColorRef(std::uint32_t rgb) { return RGB(BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb)); }
+
+EffectArgs ArgsOf(const Transition& t, std::uint32_t delay, int pass, int passes) {
+    EffectArgs a;
+    a.effect = t.effect;
+    a.grain = t.grain;
+    a.delay = delay;
+    a.speed = t.speed;
+    a.cycles = t.cycles;
+    a.pass = pass;
+    a.passCount = passes;
+    a.transparent = t.transparentColor ? 1 : 0;
+    a.transparentColor = t.transparentColor ? ToColorRef(*t.transparentColor) : 0;
+    a.edgeBarWidth = t.edgeBarWidth;
+    a.edgeBarColor = ToColorRef(t.edgeBarColor);
+    a.rop = t.rop;
+    return a;
+}
+
 int Runner::RunPasses() {
-    const Rect r = t_.rect.value_or(Rect{0, 0, screen_.width, screen_.height});
     const int passes = std::max(1, t_.passes);
     int result = ResultSuccess;
     for (pass_ = 1; pass_ <= passes && !cancelled_; ++pass_) {
         percent_ = 0;
-        result = Qor_EfxEffectBlt(screen_.dc, r.x, r.y, r.width, r.height, to_.dc, r.x, r.y, t_.effect, t_.grain,
-                                  delay_, t_.speed, t_.cycles, pass_, passes, t_.transparentColor ? 1 : 0,
-                                  t_.transparentColor ? RGB(BYTE(*t_.transparentColor >> 16),
-                                                            BYTE(*t_.transparentColor >> 8),
-                                                            BYTE(*t_.transparentColor))
-                                                      : 0,
-                                  t_.edgeBarWidth,
-                                  RGB(BYTE(t_.edgeBarColor >> 16), BYTE(t_.edgeBarColor >> 8), BYTE(t_.edgeBarColor)),
-                                  t_.rop);
+        result = transfer_(screen_.dc, screen_.width, screen_.height, ArgsOf(t_, delay_, pass_, passes));
         if (result != ResultSuccess) break;
     }
     pass_ = std::min(pass_, passes);
@@ -252,47 +232,57 @@ struct HookGuard {
     HookGuard& operator=(const HookGuard&) = delete;
 };
 
-Result Runner::Run(Image& from, Image& to, bool release) {
+std::string CheckPicture(const Image& img) {
+    if (img.empty() || img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
+        return "the pictures must have a non-zero size";
+    if (img.width > kMaxSide || img.height > kMaxSide) return "pictures are limited to 16384 pixels a side";
+    return {};
+}
+
+std::string CheckRect(const Transition& t, int width, int height) {
+    if (!t.rect) return {};
+    const Rect& r = *t.rect;
+    if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.width > width - r.x || r.height > height - r.y)
+        return "the rectangle must lie inside the picture";
+    return {};
+}
+
+Result Runner::Run(Image& from, bool release) {
     Result res;
-    if (from.empty() || to.empty() || from.width != to.width || from.height != to.height ||
-        from.pixels.size() != std::size_t(from.width) * std::size_t(from.height) ||
-        to.pixels.size() != from.pixels.size()) {
-        res.error = "the two pictures must have the same, non-zero size";
-        return res;
-    }
-    if (from.width > kMaxSide || from.height > kMaxSide) {
-        res.error = "pictures are limited to 16384 pixels a side";
-        return res;
-    }
-    if (!(timing_.fps > 0) || timing_.fps > 1000) {
+    res.error = CheckPicture(from);
+    if (!res.error.empty()) return res;
+    if (!timing_.still && (!(timing_.fps > 0) || timing_.fps > 1000)) {
         res.error = "the frame rate must be above 0 and at most 1000";
         return res;
     }
-    if (timing_.duration < 0 || !std::isfinite(timing_.duration)) {
+    if (!timing_.still && (timing_.duration < 0 || !std::isfinite(timing_.duration))) {
         res.error = "the duration must be a positive number of seconds";
         return res;
     }
-    if (t_.rect) {
-        const Rect& r = *t_.rect;
-        if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.width > from.width - r.x ||
-            r.height > from.height - r.y) {
-            res.error = "the rectangle must lie inside the picture";
-            return res;
-        }
-    }
-    if (!from_.Create(from.width, from.height) || !to_.Create(from.width, from.height) ||
-        !screen_.Create(from.width, from.height)) {
+    if (!from_.Create(from.width, from.height) || !screen_.Create(from.width, from.height)) {
         res.error = "the GDI cannot make the pictures' bitmaps";
         return res;
     }
     from_.Load(from);
-    to_.Load(to);
-    if (release) {
-        from = Image{};
-        to = Image{};
-    }
+    if (release) from = Image{};
 
     HookGuard hooks(&clock_, &Runner::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
+    if (timing_.still) {
+        // Nothing is sampled while the call runs, and it need not pause.
+        delay_ = 0;
+        clock_.quantum = kMinQuantum;
+        expected_ = 1;
+        cap_ = -1;
+        BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+        res.libraryResult = RunPasses();
+        res.cancelled = cancelled_ || CancelRequested();
+        if (res.libraryResult == ResultSuccess && !res.cancelled) Emit(0);
+        res.cancelled = cancelled_ || CancelRequested();
+        if (res.cancelled && res.libraryResult == 0) res.libraryResult = ResultSuccess;
+        res.frames = delivered_;
+        res.duration = 0;
+        return res;
+    }
     const bool paced = timing_.duration > 0;
     delay_ = t_.delay;
     if (paced && delay_ == 0) delay_ = 1;
@@ -351,20 +341,88 @@ Result Runner::Run(Image& from, Image& to, bool release) {
     return res;
 }
 
+// The transfer of RunTransition: the TO picture through Qor_EfxEffectBlt.
+Result TransitionBetween(Image& from, Image& to, bool release, const Transition& t, const Timing& timing,
+                         const FrameCallback& onFrame) {
+    Result res;
+    res.error = CheckPicture(from);
+    if (res.error.empty()) res.error = CheckPicture(to);
+    if (res.error.empty() && (from.width != to.width || from.height != to.height))
+        res.error = "the two pictures must have the same, non-zero size";
+    if (res.error.empty()) res.error = CheckRect(t, from.width, from.height);
+    if (!res.error.empty()) return res;
+    Dib target;
+    if (!target.Create(to.width, to.height)) {
+        res.error = "the GDI cannot make the pictures' bitmaps";
+        return res;
+    }
+    target.Load(to);
+    if (release) to = Image{};
+    const Rect r = t.rect.value_or(Rect{0, 0, target.width, target.height});
+    const Transfer transfer = [&](HDC screen, int, int, const EffectArgs& a) {
+        return Qor_EfxEffectBlt(screen, r.x, r.y, r.width, r.height, target.dc, r.x, r.y, a.effect, a.grain, a.delay,
+                                a.speed, a.cycles, a.pass, a.passCount, a.transparent, a.transparentColor,
+                                a.edgeBarWidth, a.edgeBarColor, a.rop);
+    };
+    Runner runner(t, timing, onFrame, transfer);
+    return runner.Run(from, release);
+}
+
+Image DrawLocked(const Image& background, const Drawing& drawing, int& libraryResult, std::string& error) {
+    libraryResult = ResultSuccess;
+    error = CheckPicture(background);
+    if (!error.empty()) return {};
+    Dib canvas;
+    if (!canvas.Create(background.width, background.height)) {
+        error = "the GDI cannot make the pictures' bitmaps";
+        return {};
+    }
+    canvas.Load(background);
+    libraryResult = drawing(canvas.dc, canvas.width, canvas.height);
+    if (libraryResult != ResultSuccess) return {};
+    GdiFlush();
+    Image out;
+    out.width = canvas.width;
+    out.height = canvas.height;
+    out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) out.pixels[i] = canvas.bits[i] | 0xFF000000u;
+    return out;
+}
+
 }  // namespace
 
 Result RunTransition(const Image& from, const Image& to, const Transition& transition, const Timing& timing,
                      const FrameCallback& onFrame) {
     std::lock_guard<std::mutex> lock(gRunMutex);
-    Runner runner(transition, timing, onFrame);
-    return runner.Run(const_cast<Image&>(from), const_cast<Image&>(to), false);
+    return TransitionBetween(const_cast<Image&>(from), const_cast<Image&>(to), false, transition, timing, onFrame);
 }
 
 Result RunTransition(Image&& from, Image&& to, const Transition& transition, const Timing& timing,
                      const FrameCallback& onFrame) {
     std::lock_guard<std::mutex> lock(gRunMutex);
-    Runner runner(transition, timing, onFrame);
-    return runner.Run(from, to, true);
+    return TransitionBetween(from, to, true, transition, timing, onFrame);
+}
+
+Result RunTransfer(const Image& background, const Transfer& transfer, const Transition& transition,
+                   const Timing& timing, const FrameCallback& onFrame) {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    Runner runner(transition, timing, onFrame, transfer);
+    return runner.Run(const_cast<Image&>(background), false);
+}
+
+Image DrawPicture(const Image& background, const Drawing& drawing, int& libraryResult, std::string& error) {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    return DrawLocked(background, drawing, libraryResult, error);
+}
+
+Result RunDrawing(const Image& background, const Drawing& drawing, const Transition& transition,
+                  const Timing& timing, const FrameCallback& onFrame) {
+    std::lock_guard<std::mutex> lock(gRunMutex);
+    Result res;
+    Image picture = DrawLocked(background, drawing, res.libraryResult, res.error);
+    if (picture.empty()) return res;
+    Image from = background;
+    return TransitionBetween(from, picture, true, transition, timing, onFrame);
 }
 
 EffectInfo DescribeEffect(int code) {

@@ -178,7 +178,9 @@ BOOL RestoreDC(HDC dc, int level) {
     s.brushOrg = target.brushOrg;
     s.position = target.position;
     s.polyFillMode = target.polyFillMode;
+    s.textAlign = target.textAlign;
     s.clip = target.clip;
+    s.path = target.path;
     d->clipDirty = true;
     std::vector<DcState> popped(std::make_move_iterator(d->saved.begin() + (level - 1)),
                                 std::make_move_iterator(d->saved.end()));

@@ -26,14 +26,10 @@ HBRUSH ScratchSolidBrush(COLORREF color) {
     return handle;
 }
 
-namespace {
-
 void FillRegion(Dc& dc, const Region& region) {
     for (const RECT& r : region.Rects()) raster::RunBlit(dc, r, nullptr, 0, 0, 0xF0);
 }
 
-// The pixels of the region that lie within w pixels horizontally or h
-// vertically of its outside.
 Region FrameOf(const Region& region, int w, int h) {
     Region inner = region;
     for (const POINT shift : {POINT{w, 0}, POINT{-w, 0}, POINT{0, h}, POINT{0, -h}}) {
@@ -44,7 +40,15 @@ Region FrameOf(const Region& region, int w, int h) {
     return Region::Combine(region, inner, RGN_DIFF);
 }
 
-}  // namespace
+void DrawPolygon(Dc& dc, const POINT* points, int count) {
+    FillRegion(dc, PolyPolygonCoverage(points, &count, 1, dc.state.polyFillMode));
+    WithPenPattern(dc, [&] {
+        for (int i = 0; i < count; ++i) {
+            const POINT a = points[i], b = points[(i + 1) % count];
+            DrawLinePixels(dc, a.x, a.y, b.x, b.y);
+        }
+    });
+}
 
 }  // namespace gdi::detail
 
@@ -79,15 +83,12 @@ BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
 BOOL Polygon(HDC dc, const POINT* points, int count) {
     Dc* d = LookupDc(dc);
     if (!d || !points || count < 2) return FALSE;
-    HRGN inside = CreatePolygonRgn(points, count, d->state.polyFillMode);
-    if (const RegionObj* r = LookupRegion(inside)) FillRegion(*d, r->region);
-    DeleteObject(inside);
-    WithPenPattern(*d, [&] {
-        for (int i = 0; i < count; ++i) {
-            const POINT a = points[i], b = points[(i + 1) % count];
-            DrawLinePixels(*d, a.x, a.y, b.x, b.y);
-        }
-    });
+    if (d->recorder) {
+        soft::RecordedOp rec = TransferRecord(soft::OpKind::Polygon, points[0].x, points[0].y, 0, 0, 0);
+        rec.points.assign(points, points + count);
+        Record(*d, rec);
+    }
+    DrawPolygon(*d, points, count);
     return TRUE;
 }
 

@@ -8,6 +8,7 @@
 // are drawn as runs through the PatBlt span machinery with a solid pattern
 // of the pen's colour, so clipping, formats and fast paths are the blit's.
 // Only pens one pixel wide are drawn as such; wider pens draw one pixel.
+#include "path.h"
 #include "raster.h"
 #include "shape_fill.h"
 
@@ -63,6 +64,7 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
     Dc* d = LookupDc(dc);
     if (!d) return FALSE;
     if (old) *old = d->state.position;
+    if (PathRecording(*d)) AddPathMove(*d, POINT{x, y});
     d->state.position = POINT{x, y};
     return TRUE;
 }
@@ -70,6 +72,11 @@ BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
 BOOL LineTo(HDC dc, int x, int y) {
     Dc* d = LookupDc(dc);
     if (!d) return FALSE;
+    if (PathRecording(*d)) {
+        AddPathLine(*d, POINT{x, y});
+        d->state.position = POINT{x, y};
+        return TRUE;
+    }
     const POINT from = d->state.position;
     WithPenPattern(*d, [&] { DrawLinePixels(*d, from.x, from.y, x, y); });
     d->state.position = POINT{x, y};

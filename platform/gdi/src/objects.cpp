@@ -57,7 +57,7 @@ const StockTable& Stocks() {
         t->objects[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
         t->objects[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
         t->objects[NULL_PEN] = StockPen(PS_NULL, 0);
-        for (int font : {10, 11, 12, 13, 14, 16, 17}) t->objects[font] = RegisterStock(std::make_unique<FontObj>());
+        for (int font : {10, 11, 12, 13, 14, 16, 17}) t->objects[font] = RegisterStock(MakeStockFont(font));
         auto pal = std::make_unique<PaletteObj>();
         pal->entries.assign(DefaultPaletteEntries(), DefaultPaletteEntries() + 20);
         t->objects[DEFAULT_PALETTE] = RegisterStock(std::move(pal));
@@ -243,6 +243,10 @@ int GetObjectW(HGDIOBJ obj, int size, LPVOID out) {
         if (size < int(sizeof lp)) return 0;
         std::memcpy(out, &lp, sizeof lp);
         return int(sizeof lp);
+    }
+    case Kind::Font: {
+        const LOGFONTW& lf = static_cast<FontObj*>(o)->logfont;
+        return CopyOut(&lf, int(sizeof lf), size, out);
     }
     case Kind::Palette: {
         WORD count = WORD(static_cast<PaletteObj*>(o)->entries.size());

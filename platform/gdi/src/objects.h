@@ -127,9 +127,22 @@ struct PaletteObj : Object {
 
 struct FontObj : Object {
     FontObj() : Object(Kind::Font) {}
+    LOGFONTW logfont{};  // as created; GetObjectW hands it back
 };
+// The stock fonts' objects (SYSTEM_FONT, DEFAULT_GUI_FONT, ...), made by font.cpp.
+std::unique_ptr<FontObj> MakeStockFont(int which);
 
 // ---- device contexts -------------------------------------------------------
+// A path between BeginPath and SelectClipPath (path.cpp): its figures as
+// runs of points, figure f the next counts[f] points.
+struct PathState {
+    enum class Phase : std::uint8_t { None, Open, Ended };
+    Phase phase = Phase::None;
+    std::vector<POINT> points;
+    std::vector<int> counts;
+    bool figureOpen = false;  // a LineTo continues the last figure
+};
+
 // The state that SaveDC saves and RestoreDC restores.
 struct DcState {
     HBITMAP bitmap = nullptr;  // memory DCs only
@@ -144,7 +157,9 @@ struct DcState {
     POINT brushOrg{0, 0};
     POINT position{0, 0};
     int polyFillMode = ALTERNATE;
+    UINT textAlign = TA_LEFT | TA_TOP;
     std::optional<Region> clip;  // in device coordinates; none = whole surface
+    PathState path;
 };
 
 struct Dc : Object {
@@ -194,6 +209,7 @@ inline BrushObj* LookupBrush(HBRUSH h) { return LookupAs<BrushObj, Kind::Brush>(
 inline PenObj* LookupPen(HPEN h) { return LookupAs<PenObj, Kind::Pen>(h); }
 inline RegionObj* LookupRegion(HRGN h) { return LookupAs<RegionObj, Kind::Region>(h); }
 inline PaletteObj* LookupPalette(HPALETTE h) { return LookupAs<PaletteObj, Kind::Palette>(h); }
+inline FontObj* LookupFont(HFONT h) { return LookupAs<FontObj, Kind::Font>(h); }
 
 // The clip of a DC in device coordinates intersected with its surface's
 // bounds: the one region every drawing operation is clipped to.  Cached in

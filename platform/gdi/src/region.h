@@ -108,4 +108,9 @@ private:
     friend class RegionBuilder;
 };
 
+// The pixels of polygons filled together by ALTERNATE or WINDING, to the
+// coverage of CreatePolygonRgn (region_shapes.cpp): figure f is the next
+// counts[f] points, closed back to its first.
+Region PolyPolygonCoverage(const POINT* points, const int* counts, int figures, int mode);
+
 }  // namespace gdi::detail

@@ -24,6 +24,7 @@
 // crossing (both rounded up).  ALTERNATE fills between crossing pairs,
 // WINDING wherever the signed crossing count is not zero.
 #include "objects.h"
+#include "shape_fill.h"
 
 #include <algorithm>
 #include <memory>
@@ -72,7 +73,9 @@ std::vector<long long> QuarterArc(long long A, long long B) {
     return widest;
 }
 
-detail::Region EllipseCoverage(int left, int top, int right, int bottom) {
+}  // namespace
+
+detail::Region detail::EllipseCoverage(int left, int top, int right, int bottom) {
     if (left > right) std::swap(left, right);
     if (top > bottom) std::swap(top, bottom);
     const long long w = (long long)right - left, h = (long long)bottom - top;
@@ -96,6 +99,8 @@ detail::Region EllipseCoverage(int left, int top, int right, int bottom) {
     return detail::Region::FromRects(rects);
 }
 
+namespace {
+
 struct Crossing {
     long long x;  // the first pixel at or right of the crossing
     int dir;      // +1 downwards, -1 upwards
@@ -105,25 +110,36 @@ long long CeilDiv(long long n, long long d) {  // d > 0
     return n >= 0 ? (n + d - 1) / d : -((-n) / d);
 }
 
-detail::Region PolygonCoverage(const POINT* p, int count, int mode) {
-    long long ymin = p[0].y, ymax = p[0].y;
-    for (int i = 1; i < count; ++i) {
-        ymin = std::min<long long>(ymin, p[i].y);
-        ymax = std::max<long long>(ymax, p[i].y);
+}  // namespace
+
+// The figures are each closed on themselves and their crossings on a row are
+// counted together, so that overlapping figures combine by the fill mode.
+detail::Region detail::PolyPolygonCoverage(const POINT* p, const int* counts, int figures, int mode) {
+    long long ymin = 0, ymax = 0;
+    bool any = false;
+    for (int f = 0, at = 0; f < figures; at += counts[f++]) {
+        for (int i = at; i < at + counts[f]; ++i) {
+            ymin = any ? std::min<long long>(ymin, p[i].y) : p[i].y;
+            ymax = any ? std::max<long long>(ymax, p[i].y) : p[i].y;
+            any = true;
+        }
     }
     std::vector<RECT> rects;
     std::vector<Crossing> xs;
     for (long long y = ymin; y < ymax; ++y) {
         xs.clear();
-        for (int i = 0; i < count; ++i) {
-            const POINT a = p[i], b = p[(i + 1) % count];
-            if (a.y == b.y) continue;
-            const long long lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-            if (y < lo || y >= hi) continue;
-            // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up.
-            long long num = (y - a.y) * ((long long)b.x - a.x), den = (long long)b.y - a.y;
-            if (den < 0) num = -num, den = -den;
-            xs.push_back({a.x + CeilDiv(num, den), b.y > a.y ? 1 : -1});
+        for (int f = 0, at = 0; f < figures; at += counts[f++]) {
+            const int count = counts[f];
+            for (int i = 0; i < count; ++i) {
+                const POINT a = p[at + i], b = p[at + (i + 1) % count];
+                if (a.y == b.y) continue;
+                const long long lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+                if (y < lo || y >= hi) continue;
+                // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up.
+                long long num = (y - a.y) * ((long long)b.x - a.x), den = (long long)b.y - a.y;
+                if (den < 0) num = -num, den = -den;
+                xs.push_back({a.x + CeilDiv(num, den), b.y > a.y ? 1 : -1});
+            }
         }
         std::sort(xs.begin(), xs.end(), [](const Crossing& u, const Crossing& v) { return u.x < v.x; });
         auto span = [&](long long x0, long long x1) {
@@ -142,10 +158,8 @@ detail::Region PolygonCoverage(const POINT* p, int count, int mode) {
     return detail::Region::FromRects(rects);
 }
 
-}  // namespace
-
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
-    return RegisterRegion(EllipseCoverage(left, top, right, bottom));
+    return RegisterRegion(detail::EllipseCoverage(left, top, right, bottom));
 }
 
 HRGN CreateEllipticRgnIndirect(const RECT* rc) {
@@ -155,7 +169,7 @@ HRGN CreateEllipticRgnIndirect(const RECT* rc) {
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (!points || count < 2 || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
-    return RegisterRegion(PolygonCoverage(points, count, fillMode));
+    return RegisterRegion(detail::PolyPolygonCoverage(points, &count, 1, fillMode));
 }
 
 int SetPolyFillMode(HDC dc, int mode) {

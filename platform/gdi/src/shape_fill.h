@@ -4,6 +4,8 @@
 
 #include "objects.h"
 
+#include <span>
+
 namespace gdi::detail {
 
 // A solid brush of the given colour that the shape calls put in a DC's brush
@@ -33,5 +35,25 @@ void WithPenPattern(Dc& dc, F&& draw) {
 // The pixels of a line from (x0, y0) towards (x1, y1), the end excluded, in
 // the DC's current brush.
 void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1);
+
+// Every rectangle of the region through the clipped blit path with the DC's
+// current brush (PATCOPY).
+void FillRegion(Dc& dc, const Region& region);
+
+// The pixels of the region that lie within w pixels horizontally or h
+// vertically of its outside.
+Region FrameOf(const Region& region, int w, int h);
+
+// A closed polygon: its inside in the DC's fill mode with the brush, then
+// its edges with the pen.
+void DrawPolygon(Dc& dc, const POINT* points, int count);
+
+// A pen wider than one pixel (pen.cpp): round blots the pen's width across
+// at the vertices, bands between them; for a rim, along its pixels.
+Region WideStroke(std::span<const POINT> points, bool closed, int width);
+Region WideStroke(const Region& rim, int width);
+
+// The pixels of an elliptic region made from the box (region_shapes.cpp).
+Region EllipseCoverage(int left, int top, int right, int bottom);
 
 }  // namespace gdi::detail

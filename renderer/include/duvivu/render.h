@@ -13,6 +13,8 @@
 // one transition runs at a time in a process; concurrent calls wait.
 #pragma once
 
+#include <gdi/gdi.h>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -78,6 +80,9 @@ struct Timing {
     double duration = 0;
     std::function<void(const Progress&)> onProgress;  // optional
     const std::atomic<bool>* cancel = nullptr;        // optional: set to stop
+    // A still: the call runs without pauses and only what it ends on is
+    // delivered, as frame 0 (fps and duration do not matter then).
+    bool still = false;
 };
 
 // Returns true to go on, false to cancel the transition.
@@ -101,6 +106,46 @@ Result RunTransition(const Image& from, const Image& to, const Transition& trans
 // own bitmaps hold them.
 Result RunTransition(Image&& from, Image&& to, const Transition& transition, const Timing& timing,
                      const FrameCallback& onFrame);
+
+// ---- drawings, and library calls that run the transfer themselves ---------
+// The arguments of Qor_EfxEffectBlt from effect to rop, in its order, as the
+// renderer chose them for one pass (delay and the pass are the renderer's).
+struct EffectArgs {
+    std::int32_t effect = 0, grain = 0;
+    std::uint32_t delay = 0;
+    std::int32_t speed = 0, cycles = 0, pass = 1, passCount = 1, transparent = 0;
+    gdi::COLORREF transparentColor = 0;
+    std::int32_t edgeBarWidth = 0;
+    gdi::COLORREF edgeBarColor = 0;
+    std::uint32_t rop = 0;
+};
+
+// One pass of a library call that draws onto the screen and runs the
+// transfer itself (Qor_EfxPaintTransition, Qor_EfxPaintBitmap): it is given
+// the screen (width x height, 32 bpp) and the transfer's arguments, and
+// returns the library's result.  It may be called twice per pass (a dry
+// run on a screen that clips everything measures the length first).
+using Transfer = std::function<int(gdi::HDC screen, int width, int height, const EffectArgs& args)>;
+
+// Draws a finished picture: dc holds a width x height 32-bpp copy of the
+// background; returns the library's result (1 = success).
+using Drawing = std::function<int(gdi::HDC dc, int width, int height)>;
+
+// Runs `transfer` on a screen that first shows `background`, capturing
+// frames on the transition's clock exactly as RunTransition does: frame 0
+// is the background, the last what the call leaves.  Transition::rect is
+// not used (the call chooses where it draws); a result other than 1 ends
+// the passes and is Result::libraryResult.
+Result RunTransfer(const Image& background, const Transfer& transfer, const Transition& transition,
+                   const Timing& timing, const FrameCallback& onFrame);
+
+// The picture `drawing` makes on a copy of `background`; on a library
+// result other than 1 the picture is empty and libraryResult says why.
+Image DrawPicture(const Image& background, const Drawing& drawing, int& libraryResult, std::string& error);
+
+// DrawPicture, then RunTransition from the background to the picture.
+Result RunDrawing(const Image& background, const Drawing& drawing, const Transition& transition,
+                  const Timing& timing, const FrameCallback& onFrame);
 
 // ---- pictures -----------------------------------------------------------
 // Reads a PNG or JPEG file (told apart by content).  Transparent pixels are

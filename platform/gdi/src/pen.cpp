@@ -1,0 +1,96 @@
+// Wide and styled pen outlines.
+//
+// A pen wider than one pixel draws geometrically: every vertex of the
+// outline gets a round blot the pen's width across (the pixels of an
+// elliptic region that size, centred on the vertex with the extra pixel of
+// an even width to the upper left), and every edge between two vertices the
+// band the pen's width across around it.  The outline is their union, as a
+// banded region, filled through the blit path like any other shape.  The
+// curves (ellipses, rounded corners, pies) are their rims' pixels joined
+// vertex to vertex, so that their pen is the union of the blots along the
+// rim.
+#include "raster.h"
+#include "shape_fill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace gdi::detail {
+
+namespace {
+
+// The rows of a round blot w pixels across with its upper-left corner at
+// the origin.
+const std::vector<RECT>& BlotRows(int w) {
+    thread_local int cachedWidth = -1;
+    thread_local std::vector<RECT> rows;
+    if (w != cachedWidth) {
+        rows = EllipseCoverage(0, 0, w + 1, w + 1).Rects();
+        cachedWidth = w;
+    }
+    return rows;
+}
+
+void AddBlot(std::vector<RECT>& out, POINT c, int w) {
+    const int x0 = c.x - w / 2, y0 = c.y - w / 2;
+    for (const RECT& r : BlotRows(w)) out.push_back(RECT{r.left + x0, r.top + y0, r.right + x0, r.bottom + y0});
+}
+
+// The band of an edge: w pixels across, from one vertex to the other.
+void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w) {
+    const int lo = w / 2;
+    if (a.y == b.y) {
+        out.push_back(RECT{std::min(a.x, b.x), a.y - lo, std::max(a.x, b.x) + 1, a.y - lo + w});
+        return;
+    }
+    if (a.x == b.x) {
+        out.push_back(RECT{a.x - lo, std::min(a.y, b.y), a.x - lo + w, std::max(a.y, b.y) + 1});
+        return;
+    }
+    // A slanted edge: the quadrilateral w across, through the pixel centres.
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::hypot(dx, dy);
+    const double nx = -dy / len * w / 2.0, ny = dx / len * w / 2.0;
+    const POINT quad[4] = {
+        POINT{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
+        POINT{LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
+        POINT{LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
+        POINT{LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))},
+    };
+    const int four = 4;
+    const Region q = PolyPolygonCoverage(quad, &four, 1, WINDING);
+    out.insert(out.end(), q.Rects().begin(), q.Rects().end());
+}
+
+}  // namespace
+
+Region WideStroke(std::span<const POINT> points, bool closed, int width) {
+    std::vector<RECT> rows;
+    const std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        AddBlot(rows, points[i], width);
+        if (i + 1 < n || (closed && n > 2)) {
+            const POINT a = points[i], b = points[(i + 1) % n];
+            if (std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1) AddBand(rows, a, b, width);
+        }
+    }
+    return Region::FromRects(rows);
+}
+
+Region WideStroke(const Region& rim, int width) {
+    std::vector<RECT> rows;
+    for (const RECT& r : rim.Rects())
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            // A run of rim pixels on one row: the blots at its ends and the
+            // band between them.
+            AddBlot(rows, POINT{r.left, y}, width);
+            if (r.right - 1 > r.left) {
+                AddBlot(rows, POINT{r.right - 1, y}, width);
+                AddBand(rows, POINT{r.left, y}, POINT{r.right - 1, y}, width);
+            }
+        }
+    return Region::FromRects(rows);
+}
+
+}  // namespace gdi::detail

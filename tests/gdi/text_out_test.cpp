@@ -1,0 +1,249 @@
+// ExtTextOutW: glyph coverage and blending, alignment, background modes,
+// options, clipping, surface formats and the recorder.  Pictures marked
+// "Wine" were drawn by Wine 8 from the same font file and read back.
+#include "raster_util.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace gdi;
+using namespace raster_test;
+
+namespace {
+
+const WCHAR* W(const char16_t* s) { return reinterpret_cast<const WCHAR*>(s); }
+UINT Len(const char16_t* s) { return UINT(std::char_traits<char16_t>::length(s)); }
+
+// A 32-bpp canvas filled with one colour, with a DejaVu Sans font selected.
+struct TextCanvas {
+    Canvas c;
+    HFONT font = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    TextCanvas(int w, int h, COLORREF fill, LONG height = -20, BYTE quality = DEFAULT_QUALITY, int bpp = 32,
+               LONG escapement = 0) {
+        if (bpp == 1) {
+            MakeMono(c, w, h);
+        } else {
+            MakeDib(c, w, h, bpp);
+        }
+        HBRUSH b = CreateSolidBrush(fill);
+        HGDIOBJ oldBrush = SelectObject(c.dc, b);
+        PatBlt(c.dc, 0, 0, w, h, PATCOPY);
+        SelectObject(c.dc, oldBrush);
+        DeleteObject(b);
+        LOGFONTW lf{};
+        lf.lfHeight = height;
+        lf.lfQuality = quality;
+        lf.lfEscapement = lf.lfOrientation = escapement;
+        const char16_t face[] = u"DejaVu Sans";
+        for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = WCHAR(face[i]);
+        font = CreateFontIndirectW(&lf);
+        oldFont = SelectObject(c.dc, font);
+        SetBkMode(c.dc, TRANSPARENT);
+    }
+    ~TextCanvas() {
+        SelectObject(c.dc, oldFont);
+        DeleteObject(font);
+    }
+    // Ink bounding box: pixels that differ from `fill`.
+    RECT Ink(COLORREF fill) const {
+        RECT r{c.W(), c.H(), 0, 0};
+        for (int y = 0; y < c.H(); ++y)
+            for (int x = 0; x < c.W(); ++x)
+                if (c.Color(x, y) != fill) {
+                    r.left = std::min<LONG>(r.left, x), r.top = std::min<LONG>(r.top, y);
+                    r.right = std::max<LONG>(r.right, x + 1), r.bottom = std::max<LONG>(r.bottom, y + 1);
+                }
+        return r;
+    }
+};
+
+// What black "Hg" (DejaVu Sans, -20, at (2, 2)) leaves on white, rows 5 to
+// 25, as coverage classes: '.' untouched, '1' .. 'e' partial, 'f' full (Wine).
+constexpr const char* kGreyHg[] = {
+    "..............................", "....fe.......ef...............", "....fe.......ef...............",
+    "....fe.......ef...............", "....fe.......ef...............", "....fe.......ef.....6dfd7.ed..",
+    "....fe.......ef....9fffffaed..", "....fffffffffff...3ff5..5ffd..", "....fffffffffff...9f6....6fd..",
+    "....fe.......ef...cf......fd..", "....fe.......ef...df......fd..", "....fe.......ef...cf......fd..",
+    "....fe.......ef...9f6....5fd..", "....fe.......ef...3ff5..5ffd..", "....fe.......ef....9fffffaed..",
+    "....fe.......ef.....6dfe8.fc..", ".........................5f9..", "...................761.16ff3..",
+    "...................8ffffff9...", "....................8dffc5....", "..............................",
+};
+// The same with NONANTIALIASED_QUALITY (Wine).
+constexpr const char* kBinaryHg[] = {
+    "..............................", "....##.......##...............", "....##.......##...............",
+    "....##.......##...............", "....##.......##...............", "....##.......##.....#####.##..",
+    "....##.......##....#########..", "....###########....##....###..", "....###########...##......##..",
+    "....##.......##...##......##..", "....##.......##...##......##..", "....##.......##...##......##..",
+    "....##.......##...##......##..", "....##.......##....##....###..", "....##.......##....#########..",
+    "....##.......##.....#####.##..", "..........................##..", "...................#.....##...",
+    "...................########...", "....................#####.....", "..............................",
+};
+// Black text over white: what each coverage class leaves (Wine).
+constexpr BYTE kBlackOnWhite[16] = {255, 240, 233, 225, 217, 208, 199, 189, 178, 167, 154, 140, 124, 104, 77, 0};
+
+int HexDigit(char ch) { return ch >= 'a' ? ch - 'a' + 10 : ch - '0'; }
+
+}  // namespace
+
+// Grey and binary glyphs land on the reference's pixels with its levels.
+TEST(TextOutTest, GlyphsMatchTheReferencePixels) {
+    for (BYTE quality : {DEFAULT_QUALITY, NONANTIALIASED_QUALITY}) {
+        TextCanvas t(30, 28, RGB(255, 255, 255), -20, quality);
+        ASSERT_TRUE(ExtTextOutW(t.c.dc, 2, 2, 0, nullptr, W(u"Hg"), 2, nullptr));
+        const auto& rows = quality == DEFAULT_QUALITY ? kGreyHg : kBinaryHg;
+        for (int y = 0; y < t.c.H(); ++y) {
+            for (int x = 0; x < t.c.W(); ++x) {
+                COLORREF want = RGB(255, 255, 255);
+                if (y >= 5 && y < 26) {
+                    const char ch = rows[y - 5][x];
+                    if (ch == '#') want = 0;
+                    else if (ch != '.') want = RGB(kBlackOnWhite[HexDigit(ch)], kBlackOnWhite[HexDigit(ch)], kBlackOnWhite[HexDigit(ch)]);
+                }
+                ASSERT_EQ(t.c.Color(x, y), want) << "quality " << int(quality) << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
+// The blend pulls each channel toward the text colour by limits that depend
+// on the text colour and the class (Wine: class 14 of white text over black
+// gives 248; class 14 of black text over 0x808080 gives 128 * 77 / 255).
+TEST(TextOutTest, GreyBlendFollowsTheReferenceLimits) {
+    struct Case {
+        COLORREF text, back, stem;  // stem: the class-14 column right of the H's full column
+    };
+    for (const Case& c : {Case{RGB(255, 255, 255), RGB(0, 0, 0), RGB(248, 248, 248)},
+                          Case{RGB(0, 0, 0), RGB(128, 128, 128), RGB(38, 38, 38)},
+                          Case{RGB(0, 0, 0), RGB(255, 255, 255), RGB(77, 77, 77)},
+                          Case{RGB(255, 0, 0), RGB(0, 0, 255), RGB(248, 0, 77)}}) {
+        TextCanvas t(30, 28, c.back);
+        SetTextColor(t.c.dc, c.text);
+        ExtTextOutW(t.c.dc, 2, 2, 0, nullptr, W(u"H"), 1, nullptr);
+        EXPECT_EQ(t.c.Color(4, 8), c.text);
+        EXPECT_EQ(t.c.Color(5, 8), c.stem) << std::hex << c.text << " over " << c.back;
+        EXPECT_EQ(t.c.Color(3, 8), c.back);
+    }
+}
+
+// Alignment moves the text cell: its ink keeps its shape and moves by the
+// width and the ascent / descent; OPAQUE fills exactly the cell.
+TEST(TextOutTest, AlignmentAndOpaqueCell) {
+    const COLORREF white = RGB(255, 255, 255);
+    TextCanvas ref(160, 80, white);
+    ExtTextOutW(ref.c.dc, 40, 20, 0, nullptr, W(u"Wag"), 3, nullptr);
+    const RECT base = ref.Ink(white);
+    SIZE size{};
+    GetTextExtentPoint32W(ref.c.dc, W(u"Wag"), 3, &size);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(ref.c.dc, &tm);
+    struct Case {
+        UINT align;
+        int dx, dy;  // where the cell's top-left lands relative to the reference point
+    };
+    for (const Case& c : {Case{TA_RIGHT | TA_TOP, -size.cx, 0}, Case{TA_CENTER | TA_TOP, -(size.cx / 2), 0},
+                          Case{TA_LEFT | TA_BASELINE, 0, -tm.tmAscent}, Case{TA_RIGHT | TA_BOTTOM, -size.cx, -tm.tmHeight},
+                          Case{TA_CENTER | TA_BOTTOM, -(size.cx / 2), -tm.tmHeight}}) {
+        TextCanvas t(160, 80, white);
+        SetTextAlign(t.c.dc, c.align);
+        ExtTextOutW(t.c.dc, 40 - c.dx, 20 - c.dy, 0, nullptr, W(u"Wag"), 3, nullptr);
+        const RECT ink = t.Ink(white);
+        EXPECT_EQ(ink.left, base.left) << c.align;
+        EXPECT_EQ(ink.top, base.top) << c.align;
+        EXPECT_EQ(ink.right, base.right) << c.align;
+        EXPECT_EQ(ink.bottom, base.bottom) << c.align;
+
+        SetBkMode(t.c.dc, OPAQUE);
+        SetBkColor(t.c.dc, RGB(1, 2, 3));
+        SetTextColor(t.c.dc, RGB(1, 2, 3));
+        ExtTextOutW(t.c.dc, 40 - c.dx, 20 - c.dy, 0, nullptr, W(u"Wag"), 3, nullptr);
+        const RECT cell = t.Ink(white);
+        EXPECT_EQ(cell.left, 40) << c.align;
+        EXPECT_EQ(cell.top, 20) << c.align;
+        EXPECT_EQ(cell.right, 40 + size.cx) << c.align;
+        EXPECT_EQ(cell.bottom, 20 + tm.tmHeight) << c.align;
+    }
+}
+
+// ETO_OPAQUE fills the rectangle with the background colour, ETO_CLIPPED
+// and the DC's clip region keep every pixel inside them.
+TEST(TextOutTest, OptionsAndClipKeepInside) {
+    const COLORREF white = RGB(255, 255, 255);
+    const RECT r{10, 8, 30, 20};
+    {
+        TextCanvas t(80, 40, white);
+        SetBkColor(t.c.dc, RGB(9, 9, 9));
+        ExtTextOutW(t.c.dc, 50, 10, ETO_OPAQUE, &r, W(u"x"), 1, nullptr);
+        EXPECT_EQ(t.c.Color(10, 8), RGB(9, 9, 9));
+        EXPECT_EQ(t.c.Color(29, 19), RGB(9, 9, 9));
+        EXPECT_EQ(t.c.Color(30, 19), white);
+    }
+    for (bool dcClip : {false, true}) {
+        TextCanvas t(80, 40, white);
+        HRGN rgn = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        if (dcClip) SelectClipRgn(t.c.dc, rgn);
+        ExtTextOutW(t.c.dc, 0, 0, dcClip ? 0 : ETO_CLIPPED, dcClip ? nullptr : &r, W(u"WWWWW"), 5, nullptr);
+        const RECT ink = t.Ink(white);
+        EXPECT_GE(ink.left, r.left);
+        EXPECT_GE(ink.top, r.top);
+        EXPECT_LE(ink.right, r.right);
+        EXPECT_LE(ink.bottom, r.bottom);
+        EXPECT_LT(ink.left, ink.right) << "something is drawn inside";
+        DeleteObject(rgn);
+    }
+}
+
+// Every format takes the same glyphs: 24 bpp equals 32 bpp; 1 bpp is binary
+// (the monochrome hinter's shapes);
+// 16 and 8 bpp hold the text colour where the glyph is full.
+TEST(TextOutTest, EveryFormatTakesTheGlyphs) {
+    const COLORREF white = RGB(255, 255, 255);
+    TextCanvas ref(60, 30, white);
+    ExtTextOutW(ref.c.dc, 2, 2, 0, nullptr, W(u"Hg8"), 3, nullptr);
+    for (int bpp : {1, 8, 16, 24}) {
+        TextCanvas t(60, 30, white, -20, DEFAULT_QUALITY, bpp);
+        const COLORREF fill = t.c.Color(0, 0);  // white as the format holds it
+        ExtTextOutW(t.c.dc, 2, 2, 0, nullptr, W(u"Hg8"), 3, nullptr);
+        for (int y = 0; y < 30; ++y) {
+            for (int x = 0; x < 60; ++x) {
+                const COLORREF want = ref.c.Color(x, y), got = t.c.Color(x, y);
+                if (bpp == 24) ASSERT_EQ(got, want) << x << "," << y;
+                if (bpp == 16 && (want == 0 || want == white)) ASSERT_EQ(got, want) << x << "," << y;
+                if (bpp != 1 && want == white) ASSERT_EQ(got, fill) << bpp << " bpp at " << x << "," << y;
+                if (bpp == 16 && want != white) ASSERT_NE(got, fill) << bpp << " bpp at " << x << "," << y;
+                if (bpp == 1) ASSERT_TRUE(got == 0 || got == white);
+            }
+        }
+    }
+}
+
+// Turned text advances along its baseline: at 90 degrees the ink of a
+// left/top-aligned line lies right of and above the reference point.
+TEST(TextOutTest, TurnedTextRunsAlongItsBaseline) {
+    const COLORREF white = RGB(255, 255, 255);
+    TextCanvas t(80, 120, white, -16, DEFAULT_QUALITY, 32, 900);
+    SIZE size{};
+    GetTextExtentPoint32W(t.c.dc, W(u"Turn"), 4, &size);
+    ExtTextOutW(t.c.dc, 20, 100, 0, nullptr, W(u"Turn"), 4, nullptr);
+    const RECT ink = t.Ink(white);
+    EXPECT_GE(ink.left, 20);
+    EXPECT_LE(ink.right, 20 + 19);
+    EXPECT_LE(ink.bottom, 101);
+    EXPECT_NEAR(ink.bottom - ink.top, size.cx, 3);
+}
+
+// The recorder sees the call as given.
+TEST(TextOutTest, RecorderListsTheCall) {
+    TextCanvas t(20, 20, RGB(255, 255, 255));
+    soft::Recording rec;
+    soft::SetRecorder(t.c.dc, &rec);
+    ExtTextOutW(t.c.dc, 3, 4, ETO_CLIPPED, nullptr, W(u"ab"), 2, nullptr);
+    soft::SetRecorder(t.c.dc, nullptr);
+    ASSERT_EQ(rec.size(), 1u);
+    EXPECT_EQ(rec[0].kind, soft::OpKind::ExtTextOut);
+    EXPECT_EQ(rec[0].x, 3);
+    EXPECT_EQ(rec[0].y, 4);
+    EXPECT_EQ(rec[0].text, u"ab");
+    EXPECT_EQ(rec[0].options, UINT(ETO_CLIPPED));
+}
