@@ -7,9 +7,10 @@
 // L-bands, sweep wedges) rely on the clip region that the fill puts in
 // place of the caller's for the length of the call.
 //
-// All geometry is 32-bit signed arithmetic truncating toward zero, as the
-// band boundaries of existing pictures were computed; the sweep alone works
-// in double precision, with the constants its pictures were drawn with.
+// All geometry is 32-bit signed arithmetic truncating toward zero, so that
+// every band edge lands on the same pixel on every platform; the sweep alone
+// works in double precision, with fixed ten-digit constants for pi and its
+// multiples rather than the platform's own.
 #include "fills.h"
 
 #include <duvivu15r.h>

@@ -125,9 +125,9 @@ void TileFromDC(HDC dest, const RECT* t, HDC src, const RECT* srcRect, DWORD rop
     const int tw = srcRect->right - srcRect->left, th = std::abs(srcRect->bottom - srcRect->top);
     if (tw <= 0 || th <= 0) return;
     for (int y = t->top; y < t->bottom;) {
-        const int rowHeight = std::min(t->bottom - y, th);
+        const int rowHeight = std::min(int(t->bottom - y), th);
         for (int x = t->left; x < t->right;) {
-            const int tileWidth = std::min(t->right - x, tw);
+            const int tileWidth = std::min(int(t->right - x), tw);
             BitBlt(dest, x, y, tileWidth, rowHeight, src, srcRect->left, srcRect->top, rop);
             x += tileWidth;
         }

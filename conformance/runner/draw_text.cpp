@@ -1,7 +1,7 @@
 // DrawTextW: the rectangle DT_CALCRECT gives and the height returned for a
 // table of texts, widths and formats, and the pixels of a few layouts drawn
-// on 32-bpp and monochrome bitmaps.  Texts of full blocks (U+2588) show
-// where every line and segment lands with glyphs that are plain boxes.
+// on 32-bpp and monochrome bitmaps.  Texts of runs of one letter show where
+// every line and segment lands.
 #include "runner.h"
 
 #include <string>
@@ -141,18 +141,18 @@ struct DrawCase {
 };
 
 const DrawCase kDraws[] = {
-    {u"\u2588\u2588 \u2588\u2588\u2588 \u2588 \u2588\u2588\u2588\u2588 \u2588\u2588 \u2588", {4, 3, 84, 120}, DT_WORDBREAK},
-    {u"\u2588\u2588 \u2588\u2588\u2588 \u2588 \u2588\u2588\u2588\u2588 \u2588\u2588 \u2588", {4, 3, 84, 120},
+    {u"HH HHH H HHHH HH H", {4, 3, 84, 120}, DT_WORDBREAK},
+    {u"HH HHH H HHHH HH H", {4, 3, 84, 120},
      DT_WORDBREAK | DT_CENTER},
-    {u"\u2588\u2588 \u2588\u2588\u2588 \u2588 \u2588\u2588\u2588\u2588 \u2588\u2588 \u2588", {4, 3, 84, 120},
+    {u"HH HHH H HHHH HH H", {4, 3, 84, 120},
      DT_WORDBREAK | DT_RIGHT},
-    {u"\u2588\t\u2588\u2588\t\u2588\n\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\u2588\t\u2588", {2, 2, 150, 60},
+    {u"H\tHH\tH\nHHHHHHHHHH\tH", {2, 2, 150, 60},
      DT_EXPANDTABS},
-    {u"\u2588&\u2588\u2588\n&&\u2588", {6, 4, 120, 70}, DT_CENTER},
-    {u"\u2588\u2588\u2588", {10, 10, 100, 80}, DT_SINGLELINE | DT_VCENTER | DT_CENTER},
-    {u"\u2588\u2588\u2588", {10, 10, 100, 80}, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT},
-    {u"\u2588\n\u2588\u2588\n\u2588\u2588\u2588\n\u2588\u2588\u2588\u2588", {10, 10, 60, 57}, 0},
-    {u"\u2588\n\u2588\u2588\n\u2588\u2588\u2588\n\u2588\u2588\u2588\u2588", {10, 10, 30, 57}, DT_NOCLIP},
+    {u"H&HH\n&&H", {6, 4, 120, 70}, DT_CENTER},
+    {u"HHH", {10, 10, 100, 80}, DT_SINGLELINE | DT_VCENTER | DT_CENTER},
+    {u"HHH", {10, 10, 100, 80}, DT_SINGLELINE | DT_BOTTOM | DT_RIGHT},
+    {u"H\nHH\nHHH\nHHHH", {10, 10, 60, 57}, 0},
+    {u"H\nHH\nHHH\nHHHH", {10, 10, 30, 57}, DT_NOCLIP},
     {u"Hello World wide text here", {8, 6, 100, 110}, DT_WORDBREAK | DT_CENTER},
     {u"The &quick brown\tfox", {4, 4, 150, 60}, DT_EXPANDTABS | DT_WORDBREAK},
     {u"Clipped to the box", {20, 10, 70, 30}, 0},
@@ -197,7 +197,7 @@ void Draws(Sink& sink) {
     SetBkMode(s.dc, OPAQUE);
     SetBkColor(s.dc, RGB(250, 240, 10));
     SetTextColor(s.dc, RGB(0, 90, 0));
-    const std::vector<WCHAR> w = Wide(u"\u2588\u2588 \u2588\u2588\u2588\u2588 \u2588\u2588\u2588 \u2588");
+    const std::vector<WCHAR> w = Wide(u"HH HHHH HHH H");
     RECT rc{12, 8, 92, 100};
     ValueList v;
     v << DrawTextW(s.dc, w.data(), -1, &rc, DT_WORDBREAK | DT_CENTER);

@@ -32,6 +32,9 @@ constexpr Family kFamilies[] = {
     {"fills", conf::RunFills},
     {"text3d", conf::RunText3d},
     {"text", conf::RunText},
+    {"paths", conf::RunPaths},
+    {"drawtext", conf::RunDrawText},
+    {"shapes3d", conf::RunShapes3d},
 };
 
 }  // namespace

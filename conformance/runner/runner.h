@@ -130,5 +130,8 @@ void RunPaintBitmap(Sink& sink);
 void RunFills(Sink& sink);
 void RunText3d(Sink& sink);
 void RunText(Sink& sink);
+void RunPaths(Sink& sink);
+void RunDrawText(Sink& sink);
+void RunShapes3d(Sink& sink);
 
 }  // namespace conf

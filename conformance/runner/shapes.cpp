@@ -148,6 +148,157 @@ void RingClips(Sink& sink) {
     }
 }
 
+// The shape calls: every shape with every pen on every brush, on colour,
+// palette and monochrome surfaces.  One group per (surface, shape, pen),
+// one frame per brush and fill mode, each drawn on a fresh picture so that
+// what a hollow or transparent brush leaves alone shows.
+struct ShapeCall {
+    const char* name;
+    bool curved;  // ellipses and round corners: no wide or styled pens here (see known-differences.md)
+    BOOL (*draw)(HDC dc);
+};
+
+const ShapeCall kShapeCalls[] = {
+    {"rect-odd", false, [](HDC dc) { return Rectangle(dc, 3, 2, 40, 27); }},
+    {"rect-even", false, [](HDC dc) { return Rectangle(dc, 4, 4, 36, 30); }},
+    {"rect-tiny", false, [](HDC dc) { return Rectangle(dc, 10, 10, 12, 11); }},
+    {"rect-empty", false, [](HDC dc) { return Rectangle(dc, 10, 10, 10, 20); }},
+    {"rect-inverted", false, [](HDC dc) { return Rectangle(dc, 40, 27, 3, 2); }},
+    {"ellipse-odd", true, [](HDC dc) { return Ellipse(dc, 3, 2, 40, 27); }},
+    {"ellipse-even", true, [](HDC dc) { return Ellipse(dc, 2, 2, 42, 30); }},
+    {"ellipse-large", true, [](HDC dc) { return Ellipse(dc, -20, -9, 60, 40); }},
+    {"round", true, [](HDC dc) { return RoundRect(dc, 3, 2, 40, 27, 12, 9); }},
+    {"round-wide-corners", true, [](HDC dc) { return RoundRect(dc, 2, 3, 42, 29, 60, 50); }},
+    {"round-square-corners", false, [](HDC dc) { return RoundRect(dc, 3, 2, 40, 27, 2, 9); }},
+    {"pie-quarter", true, [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 21, 2, 2, 15); }},
+    {"pie-three-quarters", true, [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 2, 15, 21, 2); }},
+    {"pie-upper-half", true, [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 41, 15, 2, 15); }},
+    {"pie-even", true, [](HDC dc) { return Pie(dc, 2, 2, 42, 30, 21, 2, 2, 15); }},
+    {"pie-slant", true, [](HDC dc) { return Pie(dc, 3, 1, 40, 28, 45, -3, -5, 33); }},
+    {"pie-whole", true, [](HDC dc) { return Pie(dc, 3, 1, 40, 28, 30, 1, 30, 1); }},
+    {"triangle", false, [](HDC dc) {
+         const POINT p[] = {{2, 3}, {41, 12}, {20, 29}};
+         return Polygon(dc, p, 3);
+     }},
+    {"star", false, [](HDC dc) {
+         const POINT p[] = {{22, 1}, {34, 29}, {3, 10}, {42, 10}, {9, 29}};
+         return Polygon(dc, p, 5);
+     }},
+    {"bow-tie", false, [](HDC dc) {
+         const POINT p[] = {{3, 3}, {40, 27}, {40, 3}, {3, 27}};
+         return Polygon(dc, p, 4);
+     }},
+};
+
+struct PenCase {
+    const char* name;
+    int style, width;
+    bool straightOnly;  // drawn only on the straight shapes
+};
+
+const PenCase kPenCases[] = {
+    {"null", PS_NULL, 0, false},          {"solid1", PS_SOLID, 1, false},       {"solid0", PS_SOLID, 0, false},
+    {"solid4", PS_SOLID, 4, true},         {"solid5", PS_SOLID, 5, true},        {"inside1", PS_INSIDEFRAME, 1, false},
+    {"inside5", PS_INSIDEFRAME, 5, true},  {"inside4", PS_INSIDEFRAME, 4, true}, {"dash", PS_DASH, 1, true},
+    {"dot", PS_DOT, 1, true},              {"dashdot", PS_DASHDOT, 1, true},     {"dashdotdot", PS_DASHDOTDOT, 1, true},
+};
+
+void ShapeCalls(Sink& sink) {
+    for (Format f : {Format::Dib32, Format::Dib8, Format::Mono}) {
+        for (const ShapeCall& shape : kShapeCalls) {
+            for (const PenCase& penCase : kPenCases) {
+                if (penCase.straightOnly && shape.curved) continue;
+                const std::string g = std::string("shape/") + FormatName(f) + "/" + shape.name + "/" + penCase.name;
+                HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
+                ValueList results;
+                for (int brushCase = 0; brushCase < 6; ++brushCase) {
+                    for (int mode : {ALTERNATE, WINDING}) {
+                        if (mode == WINDING && brushCase != 0) continue;
+                        Surface s(f, 46, 32, 41 + std::uint32_t(brushCase));
+                        HBRUSH brush = nullptr;
+                        const char* brushName = "";
+                        switch (brushCase) {
+                        case 0: brush = CreateSolidBrush(RGB(250, 40, 10)), brushName = "solid"; break;
+                        case 1: brush = CreateHatchBrush(HS_DIAGCROSS, RGB(0, 160, 0)), brushName = "hatch-opaque"; break;
+                        case 2: brush = CreateHatchBrush(HS_CROSS, RGB(0, 160, 0)), brushName = "hatch-transparent"; break;
+                        case 3: {
+                            LOGBRUSH lb{BS_HOLLOW, 0, 0};
+                            brush = CreateBrushIndirect(&lb), brushName = "hollow";
+                            break;
+                        }
+                        case 4: brush = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)), brushName = "null-brush"; break;
+                        default: brush = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)), brushName = "gray-brush"; break;
+                        }
+                        SetBkColor(s.dc, RGB(240, 240, 20));
+                        SetBkMode(s.dc, brushCase == 2 ? TRANSPARENT : OPAQUE);
+                        SetPolyFillMode(s.dc, mode);
+                        HGDIOBJ oldPen = SelectObject(s.dc, pen);
+                        HGDIOBJ oldBrush = SelectObject(s.dc, brush);
+                        results << shape.draw(s.dc);
+                        SelectObject(s.dc, oldBrush);
+                        SelectObject(s.dc, oldPen);
+                        if (brushCase < 3) DeleteObject(brush);
+                        s.Capture(sink, g + "|" + brushName + (mode == WINDING ? "-winding" : ""));
+                    }
+                }
+                sink.Values(g + "|results", results.v);
+                DeleteObject(pen);
+            }
+        }
+    }
+}
+
+// Region calls around the shapes: a region selected as the clip (a copy,
+// the complexity returned), shapes drawn through it, FrameRgn and PaintRgn
+// of elliptic and polygon regions, brush origins with UnrealizeObject and
+// GetNearestColor on every surface.
+void RegionCalls(Sink& sink) {
+    for (Format f : {Format::Dib32, Format::Dib8, Format::Mono, Format::Dib16, Format::Dib24, Format::Ddb}) {
+        const std::string g = std::string("shape-regions/") + FormatName(f);
+        Surface s(f, 60, 44, 77);
+        ValueList v;
+        HRGN disc = CreateEllipticRgn(4, 3, 50, 40);
+        const std::int64_t complexity = std::int64_t(reinterpret_cast<std::intptr_t>(SelectObject(s.dc, disc)));
+        v << complexity;
+        OffsetRgn(disc, 30, 30);  // the DC keeps its own copy
+        HBRUSH hatch = CreateHatchBrush(HS_BDIAGONAL, RGB(200, 0, 100));
+        HGDIOBJ oldBrush = SelectObject(s.dc, hatch);
+        v << SetBrushOrgEx(s.dc, 3, 5, nullptr) << UnrealizeObject(hatch);
+        v << Rectangle(s.dc, 0, 0, 60, 44);
+        SelectClipRgn(s.dc, nullptr);
+        HBRUSH solid = CreateSolidBrush(RGB(10, 120, 250));
+        const POINT p[] = {{40, 2}, {58, 30}, {25, 40}};
+        HRGN tri = CreatePolygonRgn(p, 3, ALTERNATE);
+        v << FrameRgn(s.dc, tri, solid, 2, 1) << PaintRgn(s.dc, disc);
+        HRGN rect = CreateRectRgn(2, 30, 20, 42);
+        v << FrameRgn(s.dc, rect, solid, 3, 2);
+        for (COLORREF c : {RGB(255, 255, 255), RGB(128, 128, 128), RGB(200, 150, 100), RGB(1, 2, 3), RGB(250, 10, 10)})
+            v << GetNearestColor(s.dc, c);
+        sink.Values(g + "|results", v.v);
+        SelectObject(s.dc, oldBrush);
+        s.Capture(sink, g + "|pixels");
+        for (HGDIOBJ o : {HGDIOBJ(disc), HGDIOBJ(hatch), HGDIOBJ(solid), HGDIOBJ(tri), HGDIOBJ(rect)}) DeleteObject(o);
+    }
+}
+
+// Dashed lines drawn with MoveToEx and LineTo in both background modes.
+void StyledLines(Sink& sink) {
+    for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+        Surface s(Format::Dib32, 64, 20, 5);
+        HPEN pen = CreatePen(style, 1, RGB(0, 0, 200));
+        HGDIOBJ old = SelectObject(s.dc, pen);
+        SetBkColor(s.dc, RGB(0, 220, 0));
+        MoveToEx(s.dc, 1, 2, nullptr);
+        LineTo(s.dc, 62, 2);
+        SetBkMode(s.dc, TRANSPARENT);
+        MoveToEx(s.dc, 1, 6, nullptr);
+        LineTo(s.dc, 62, 9);
+        SelectObject(s.dc, old);
+        DeleteObject(pen);
+        s.Capture(sink, "styled-lines/style=" + std::to_string(style) + "|pixels");
+    }
+}
+
 }  // namespace
 
 void RunShapes(Sink& sink) {
@@ -156,6 +307,9 @@ void RunShapes(Sink& sink) {
     Lines(sink);
     Fills(sink);
     RingClips(sink);
+    ShapeCalls(sink);
+    RegionCalls(sink);
+    StyledLines(sink);
 }
 
 }  // namespace conf

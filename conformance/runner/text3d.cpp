@@ -29,10 +29,14 @@ struct FontSpec {
 };
 
 const FontSpec kSans{"sans20", GDI_WIDE("DejaVu Sans"), -20, FW_NORMAL, NONANTIALIASED_QUALITY};
+// Whole-pixel advances that do not depend on hinting, so that this font's
+// runs measure the same on every GDI and the block layout can be compared
+// apart from the measuring.
+const FontSpec kMono{"mono18bold", GDI_WIDE("DejaVu Sans Mono"), -18, FW_BOLD, NONANTIALIASED_QUALITY};
 const FontSpec kFonts[] = {
     kSans,
     {"serif16aa", GDI_WIDE("DejaVu Serif"), -16, FW_NORMAL, DEFAULT_QUALITY},
-    {"mono18bold", GDI_WIDE("DejaVu Sans Mono"), -18, FW_BOLD, NONANTIALIASED_QUALITY},
+    kMono,
     {"sans24aa", GDI_WIDE("DejaVu Sans"), -24, FW_NORMAL, ANTIALIASED_QUALITY},
 };
 
@@ -58,6 +62,9 @@ struct Call {
     COLORREF textColor = kFace;
     HFONT font = nullptr;
     HDC patternDC = nullptr;
+    // The DC's text alignment before the call: the turned text sets its
+    // own and restores this one; DrawTextW lays out from it.
+    UINT presetAlign = TA_TOP;
 
     int Run(HDC dc) const {
         if (!turned && angle == 0)
@@ -87,7 +94,7 @@ void Record(Sink& sink, const std::string& group, const Call& call, Format forma
     HGDIOBJ before = selected ? SelectObject(s.dc, selected) : GetCurrentObject(s.dc, OBJ_FONT);
     SetTextColor(s.dc, RGB(0, 255, 0));
     SetBkMode(s.dc, OPAQUE);
-    SetTextAlign(s.dc, TA_BASELINE);
+    SetTextAlign(s.dc, call.presetAlign);
     // A clip region the turned text removes and the straight text keeps.
     HRGN clip = CreateRectRgn(0, 0, kWidth - 2, kHeight - 1);
     SelectClipRgn(s.dc, clip);
@@ -263,6 +270,44 @@ void Blocks(Sink& sink, HFONT font) {
     }
 }
 
+// The block layout with a font whose runs measure alike everywhere, at the
+// quarter turns, where a turned glyph is the upright one turned exactly.
+void Layout(Sink& sink) {
+    HFONT font = MakeFont(kMono);
+    for (int angle : {900, 1800, 2700, -900}) {
+        for (std::uint32_t style = 0; style < 12; ++style) {
+            Call c;
+            c.text = GDI_WIDE("Mono\r\nblock\nruns\rend");
+            c.angle = angle;
+            c.flags = style | 0x10 | 0x100;
+            c.font = font;
+            Record(sink, "text3d/layout/" + AngleName(angle) + "/style=" + std::to_string(style), c);
+        }
+        for (std::uint32_t align : {0x000u, 0x010u, 0x020u, 0x100u, 0x200u, 0x220u}) {
+            Call c;
+            c.text = GDI_WIDE("Mono\r\nblock");
+            c.angle = angle;
+            c.flags = 1 | align;
+            c.font = font;
+            Record(sink, "text3d/layout/" + AngleName(angle) + "/align=" + Hex(align, 3), c);
+        }
+    }
+    DeleteObject(font);
+}
+
+// The DC's state: alignment, colour and mode come back, the turned text
+// leaves no clip region.
+void State(Sink& sink, HFONT font) {
+    for (int angle : {0, 300}) {
+        Call c;
+        c.angle = angle;
+        c.flags = 7;
+        c.font = font;
+        c.presetAlign = TA_BASELINE | TA_RIGHT;
+        Record(sink, "text3d/state/" + AngleName(angle), c);
+    }
+}
+
 void Narrow(Sink& sink, HFONT font) {
     for (int angle : {0, 300}) {
         Surface s(Format::Dib32, kWidth, kHeight);
@@ -290,6 +335,8 @@ void RunText3d(Sink& sink) {
     Fonts(sink);
     Patterns(sink, font);
     Blocks(sink, font);
+    Layout(sink);
+    State(sink, font);
     Narrow(sink, font);
     DeleteObject(font);
 }

@@ -242,9 +242,9 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
     return std::nullopt;
 }
 
-// --size, or the size of the first picture given, or 640x360.
+// --size, or the size of the first picture given, or the fallback.
 std::optional<Failure> ResolveSize(const RenderJob& job, std::initializer_list<const Image*> basis, int& width,
-                                   int& height) {
+                                   int& height, int fallbackWidth = 640, int fallbackHeight = 360) {
     width = height = 0;
     if (!job.sizeText.empty()) return ParseSize(job.sizeText, width, height);
     for (const Image* img : basis)
@@ -253,8 +253,8 @@ std::optional<Failure> ResolveSize(const RenderJob& job, std::initializer_list<c
             height = img->height;
             return std::nullopt;
         }
-    width = 640;
-    height = 360;
+    width = fallbackWidth;
+    height = fallbackHeight;
     return std::nullopt;
 }
 
@@ -385,6 +385,13 @@ std::optional<Failure> Reveal(RenderJob& job, Image background, const Drawing& d
                   });
 }
 
+// Only a GIF makes its palette before the frames: the others need no preview.
+bool NeedsPalette(const RenderJob& job) {
+    std::string ext = std::filesystem::path(job.output).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".gif";
+}
+
 // A library call that runs the transfer itself, on a screen showing the
 // background; preview (what the call ends on, roughly) helps the GIF palette.
 std::optional<Failure> Play(RenderJob& job, const Image& background, const Transfer& transfer,
@@ -430,7 +437,8 @@ std::optional<Failure> Render(RenderJob& job) {
     Image a = from ? FitImage(*from, width, height, job.fit)
                    : BuiltinPicture(BuiltinFor(job.pictures[0], 0), width, height);
     from.reset();
-    Image b = to ? FitImage(*to, width, height, job.fit) : BuiltinPicture(BuiltinFor(job.pictures[1], 1), width, height);
+    Image b = to ? FitImage(*to, width, height, job.fit)
+                 : BuiltinPicture(BuiltinFor(job.pictures[1], 1), width, height);
     to.reset();
     if (auto f = ParseRectOption(job.rectText, "--rect", width, height, true, job.transition.rect)) return f;
     return Output(job, width, height, {&a, &b}, "transition", [&](const Timing& timing, const FrameCallback& onFrame) {
@@ -503,13 +511,15 @@ Image Paint(const Backdrop& b, int width, int height, Fit fit) {
 }
 
 // The backdrop and the output size together: --size, else the backdrop
-// picture's size, else the size of `basis`, else 640x360.
+// picture's size, else the size of `basis`, else 640x360 (or 400x300).
 std::optional<Failure> Canvas(RenderJob& job, const std::string& backdropText, const std::string& option,
-                              const Image* basis, Image& out) {
+                              const Image* basis, Image& out, bool small = false) {
     Backdrop b;
     if (auto f = ParseBackdrop(backdropText, option, b)) return f;
     int width, height;
-    if (auto f = ResolveSize(job, {b.picture ? &*b.picture : nullptr, basis}, width, height)) return f;
+    if (auto f = ResolveSize(job, {b.picture ? &*b.picture : nullptr, basis}, width, height, small ? 400 : 640,
+                             small ? 300 : 360))
+        return f;
     out = Paint(b, width, height, job.fit);
     return std::nullopt;
 }
@@ -572,9 +582,12 @@ std::optional<Failure> Fill(FillJob& fj) {
         return f;
     const std::string what = fj.gradient ? "gradient" : "fill";
     if (Still(job)) return Reveal(job, std::move(background), FillDrawing(req), what);
-    int result;
-    std::string error;
-    const Image preview = DrawPicture(background, FillDrawing(req), result, error);
+    Image preview;
+    if (NeedsPalette(job)) {
+        int result;
+        std::string error;
+        preview = DrawPicture(background, FillDrawing(req), result, error);
+    }
     return Play(job, background, PaintTransitionCall(req), &preview, what);
 }
 
@@ -606,7 +619,7 @@ std::optional<Failure> PaintPicture(PaintJob& pj) {
     if (r != 1) return Failure{kExitFailure, "the kernel cannot make a bitmap of '" + pj.picture + "' (result " +
                                                  std::to_string(r) + ")"};
     req.bitmap = &bitmap;
-    const Image preview = FitImage(picture, w, h, Fit::Stretch);
+    const Image preview = NeedsPalette(job) ? FitImage(picture, w, h, Fit::Stretch) : Image{};
     picture = Image{};
     return Play(job, background, PaintBitmapCall(req), &preview, "painting");
 }
@@ -622,7 +635,9 @@ struct TextJob {
 std::optional<Failure> ParseFont(const std::string& text, FontRequest& out) {
     const auto parts = Split(text, ':');
     long long size;
-    const auto bad = [&] { return Usage("--font '" + text + "': expected FACE[:bold][:italic]:SIZE, like \"DejaVu Sans:bold:48\""); };
+    const auto bad = [&] {
+        return Usage("--font '" + text + "': expected FACE[:bold][:italic]:SIZE, like \"DejaVu Sans:bold:48\"");
+    };
     if (!ParseInt(parts.back(), 1, 2000, size)) return bad();
     out.size = int(size);
     if (parts.size() == 1) return std::nullopt;
@@ -644,18 +659,20 @@ std::optional<Failure> ParseAlign(const std::string& text, Align& h, Align& v) {
     const auto parts = Split(text, ',');
     const auto bad = [&] { return Usage("--align '" + text + "': expected left|center|right[,top|center|bottom]"); };
     if (parts.size() > 2) return bad();
-    const std::string& a = parts[0];
-    if (a == "left") h = Align::Start;
-    else if (a == "center" || a == "centre") h = Align::Center;
-    else if (a == "right") h = Align::End;
-    else return bad();
-    if (parts.size() == 2) {
-        const std::string& b = parts[1];
-        if (b == "top") v = Align::Start;
-        else if (b == "center" || b == "centre") v = Align::Center;
-        else if (b == "bottom") v = Align::End;
-        else return bad();
-    }
+    const auto pick = [](const std::string& word, const char* start, const char* end, Align& out) {
+        if (word == start) {
+            out = Align::Start;
+        } else if (word == "center" || word == "centre") {
+            out = Align::Center;
+        } else if (word == end) {
+            out = Align::End;
+        } else {
+            return false;
+        }
+        return true;
+    };
+    if (!pick(parts[0], "left", "right", h)) return bad();
+    if (parts.size() == 2 && !pick(parts[1], "top", "bottom", v)) return bad();
     return std::nullopt;
 }
 
@@ -806,9 +823,8 @@ std::optional<Failure> Shape(ShapeJob& sj) {
     std::optional<Image> backPicture;
     KernelBitmap bitmap;
     if (auto f = ParseLook(sj.look, req, backPicture, bitmap)) return f;
-    if (job.sizeText.empty()) job.sizeText = "400x300";
     Image canvas;
-    if (auto f = Canvas(job, sj.look.canvas, "--canvas", nullptr, canvas)) return f;
+    if (auto f = Canvas(job, sj.look.canvas, "--canvas", nullptr, canvas, true)) return f;
     if (auto f = ParseRectOption(job.rectText, "--rect", canvas.width, canvas.height, true, job.transition.rect))
         return f;
     return Reveal(job, std::move(canvas), ShapeDrawing(req), "shape");
@@ -901,7 +917,8 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
 
 int main(int argc, char** argv) {
     InstallSignalHandlers();
-    CLI::App app{"duvivu: renders DUVIVU15R transitions between two pictures into animations"};
+    CLI::App app{"duvivu: renders DUVIVU15R transitions between two pictures, and the library's gradients, fills, "
+                 "bitmaps, 3-D text and shapes, into pictures and animations"};
     app.require_subcommand(1);
 
     RenderJob render;
@@ -945,7 +962,7 @@ int main(int argc, char** argv) {
     text.job.effectText = "none";
     CLI::App* textCmd = app.add_subcommand(
         "text", "three-dimensional text, straight or rotated (Qor_EfxDrawRotated3dText, Qor_EfxDraw3dText)");
-    textCmd->add_option("text", text.text, "the text (UTF-8; \\n breaks lines)")->required();
+    textCmd->add_option("text", text.text, "the text, UTF-8; a newline in it breaks the line")->required();
     textCmd->add_option("--style", text.style,
                         "0..11: 1/2-pixel shadows, raised and sunken, drop shadow, extrusions (default 5)");
     textCmd->add_option("--font", text.font, "FACE[:bold][:italic]:SIZE (default \"DejaVu Sans:bold:64\")");

@@ -177,7 +177,9 @@ TEST(DrawingApi, StillsAndRefusals) {
         std::size_t calls = 0;
         const Transfer paint = [&](HDC screen, int w, int h, const EffectArgs& a) {
             ++calls;
-            if (c.still) EXPECT_EQ(a.delay, 0u);
+            if (c.still) {
+                EXPECT_EQ(a.delay, 0u);
+            }
             if (a.pass == c.refuseAtPass) return int(ResultInvalidParameter);
             PatBlt(screen, 0, 0, w / 2, h, WHITENESS);
             return int(ResultSuccess);

@@ -151,6 +151,29 @@ TEST_F(DrawingTool, EveryCommandMakesItsFrames) {
              EXPECT_EQ(Rgb(last, 20, 15), kBlue);  // the circle's middle
              EXPECT_EQ(Rgb(last, 1, 1), kGreen);   // beside it
          }},
+        {{"shape", "2000", "--brush", "1", "--pen", "0", "--background", "3:" + dir / "pic.png", "--size", "40x30"},
+         40, 30, 1, false,
+         [](const Image&, const Image& last) {
+             // The hollow fill shows the tiled picture (red and blue halves of
+             // 8 x 4 tiles) all over the inside.
+             for (int y = 4; y < 26; ++y)
+                 for (int x = 4; x < 36; ++x) ASSERT_TRUE(Rgb(last, x, y) == kRed || Rgb(last, x, y) == kBlue);
+             EXPECT_NE(Rgb(last, 20, 15), Rgb(last, 24, 15));
+         }},
+        {{"text", "HH", "--pattern", dir / "pic.png", "--style", "0", "--font", "DejaVu Sans:bold:30", "--size",
+          "80x40"},
+         80, 40, 1, true,
+         [](const Image&, const Image& last) {
+             std::size_t red = 0, blue = 0, face = 0;
+             for (std::uint32_t p : last.pixels) {
+                 red += (p & 0xFFFFFF) == kRed;
+                 blue += (p & 0xFFFFFF) == kBlue;
+                 face += (p & 0xFFFFFF) == 0x3050C0;
+             }
+             EXPECT_GT(red, 0u);  // the face shows the picture
+             EXPECT_GT(blue, 0u);
+             EXPECT_EQ(face, 0u);
+         }},
         {{"text", "Hi", "--color", "#ff0000", "--font", "DejaVu Sans:bold:24", "--size", "80x40", "--fps", "10",
           "--duration", "1", "--effect", "12005"},
          80, 40, 10, true,
@@ -235,7 +258,9 @@ TEST_F(DrawingTool, ShapesMakesASheet) {
     for (int i = 0; i < 80; ++i) {
         const int x = (i % 16) * 60, y = (i / 16) * 60;
         EXPECT_TRUE(marked(x, y, x + 60, y + 60 - label)) << "no shape in cell " << i;
-        if (labels) EXPECT_TRUE(marked(x, y + 60 - label, x + 60, y + 60)) << "no label in cell " << i;
+        if (labels) {
+            EXPECT_TRUE(marked(x, y + 60 - label, x + 60, y + 60)) << "no label in cell " << i;
+        }
     }
 }
 

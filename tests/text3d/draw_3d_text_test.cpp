@@ -69,12 +69,6 @@ const StyleCase kStyleCases[] = {
 
 class Draw3dText : public ::testing::Test {
 protected:
-    // Until DrawTextW lays text out, only the refusals can be checked.
-    void SetUp() override {
-        Canvas c(40, 40);
-        if (Measured(c.dc(), font_.get(), u"x", Box{0, 0, 40, 40}, kFormat) == 40)
-            GTEST_SKIP() << "DrawTextW does not measure yet";
-    }
     void TearDown() override { EXPECT_EQ(dz::LiveCount(), 0u); }
     TestFont font_;
 };
@@ -102,9 +96,9 @@ TEST_F(Draw3dText, RefusesBadFlagsAndNullsWithoutTouchingTheDc) {
     EXPECT_EQ(c.Pixels(), pixels);
 }
 
-// Every style: the recorder shows the copies' rectangles in drawing order,
-// then the face; the pixels equal the same copies drawn one by one in the
-// style's colours, so the colours and the order are right too.
+// Every style: the recorder shows the copies' rectangles and colours in
+// drawing order, then the face; the pixels equal the same copies drawn one
+// by one with DrawTextW on a transparent background.
 TEST_F(Draw3dText, EveryStyleDrawsItsCopiesThenTheFace) {
     for (const StyleCase& sc : kStyleCases) {
         SCOPED_TRACE(sc.name);
@@ -118,8 +112,9 @@ TEST_F(Draw3dText, EveryStyleDrawsItsCopiesThenTheFace) {
         duvtest::BltLog log(got.dc());
         ASSERT_EQ(Draw(got.dc(), kText, kRect, sc.style, sc.ox, sc.oy, font_.get()), ResultSuccess);
         std::vector<TextIn> expected;
-        for (const Copy& copy : sc.copies) expected.push_back({face.Moved(copy.dx, copy.dy), kFormat});
-        expected.push_back({face, kFormat});
+        for (const Copy& copy : sc.copies)
+            expected.push_back({face.Moved(copy.dx, copy.dy), kFormat, copy.ink == H ? kHighlight : kShadow});
+        expected.push_back({face, kFormat, kFace});
         EXPECT_EQ(DrawnTexts(log.ops()), expected);
 
         HGDIOBJ old = SelectObject(want.dc(), font_.get());
@@ -179,7 +174,7 @@ TEST_F(Draw3dText, AlignmentGivesTheFormatAndMovesTheRectangle) {
         duvtest::BltLog log(c.dc());
         ASSERT_EQ(Draw(c.dc(), twoLines, kRect, 1 | k.flags, 0, 0, font_.get()), ResultSuccess);
         const Box moved{face.left, top, face.right, top + h};
-        const std::vector<TextIn> expected = {{moved.Moved(1, 1), k.format}, {moved, k.format}};
+        const std::vector<TextIn> expected = {{moved.Moved(1, 1), k.format, kShadow}, {moved, k.format, kFace}};
         EXPECT_EQ(DrawnTexts(log.ops()), expected);
     }
 }
@@ -196,7 +191,7 @@ TEST_F(Draw3dText, TallTextKeepsTheWholeRectangle) {
         Canvas c(160, 80);
         duvtest::BltLog log(c.dc());
         ASSERT_EQ(Draw(c.dc(), tall, small, v, 0, 0, font_.get()), ResultSuccess);
-        const std::vector<TextIn> expected = {{small, kFormat}, {small, kFormat}};
+        const std::vector<TextIn> expected = {{small, kFormat, kShadow}, {small, kFormat, kFace}};
         EXPECT_EQ(DrawnTexts(log.ops()), expected);
     }
 }

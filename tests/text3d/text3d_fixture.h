@@ -70,19 +70,22 @@ inline std::ostream& operator<<(std::ostream& os, const Box& r) {
 // draw nothing and are left out.
 inline Box OpBox(const soft::RecordedOp& op) { return Box{op.x, op.y, op.x + op.width, op.y + op.height}; }
 
+// A DrawTextW call: its rectangle, format and the DC's text colour.
 struct TextIn {
     Box box;
     UINT format;
+    COLORREF color;
     bool operator==(const TextIn&) const = default;
 };
 inline std::ostream& operator<<(std::ostream& os, const TextIn& t) {
-    return os << t.box << " format " << std::hex << t.format << std::dec;
+    return os << t.box << " format " << std::hex << t.format << " colour " << t.color << std::dec;
 }
 
 inline std::vector<TextIn> DrawnTexts(const soft::Recording& ops) {
     std::vector<TextIn> out;
     for (const auto& op : ops)
-        if (op.kind == soft::OpKind::DrawText && !(op.options & DT_CALCRECT)) out.push_back({OpBox(op), op.options});
+        if (op.kind == soft::OpKind::DrawText && !(op.options & DT_CALCRECT))
+            out.push_back({OpBox(op), op.options, op.color});
     return out;
 }
 

@@ -25,22 +25,24 @@
 // Word breaks.  With DT_WORDBREAK each segment is measured against the room
 // left on the line (the rectangle's width minus the segment's start; a
 // negative room never breaks).  When it does not fit:
-//   - if the first character that does not fit is a space, the line ends
-//     before it and the next line starts after it (only that one space);
-//   - else the line ends at the last line-break opportunity among the
-//     characters that fit (the pair rules of the Unicode line-breaking
-//     algorithm), keeping a space it ends with except when centred or
-//     right-aligned;
+//   - the line ends at the last line-break opportunity among the characters
+//     that fit (the pair rules of the Unicode line-breaking algorithm, which
+//     break after a run of spaces, never inside one), keeping a space it
+//     ends with except when centred or right-aligned;
+//   - with none, if the first character that does not fit is a space, the
+//     line ends before it and the next line starts after it (only that one
+//     space);
 //   - else (a word longer than the room) the whole word up to the next
 //     space stays on the line, and the next line starts after that space.
 //
 // Placement.  Lines step down by tmHeight (plus tmExternalLeading with
 // DT_EXTERNALLEADING); a centred line starts at (left + right - width) / 2,
 // a right-aligned one at right - width; a single line is moved to
-// top + floor((height - lineHeight) / 2) by DT_VCENTER or to bottom -
-// lineHeight by DT_BOTTOM.  Drawing stops after the line that reaches below
-// the rectangle unless DT_NOCLIP; DT_CALCRECT measures every line and draws
-// none.  The result is the bottom of the last line less the rectangle's top.
+// top + height / 2 - lineHeight / 2 by DT_VCENTER (each half truncated) or
+// to bottom - lineHeight by DT_BOTTOM.  Drawing stops after the line that
+// reaches below the rectangle unless DT_NOCLIP; DT_CALCRECT measures every
+// line and draws none.  The result is the bottom of the last line less the
+// rectangle's top (1 where that is 0).
 #include "text.h"
 
 #include <algorithm>
@@ -222,20 +224,18 @@ struct Layout {
                 const int fit = left < 0 ? len : line.pos.Fit(k, len, left);
                 if (fit < len) {
                     int keep, resume;
-                    if (s[k + fit] == u' ') {
+                    int p = fit;
+                    while (p > 0 && !BreakBefore(s + k, p)) --p;
+                    if (p > 0) {
+                        keep = (trimSpace && s[k + p - 1] == u' ') ? p - 1 : p;
+                        resume = p;
+                    } else if (s[k + fit] == u' ') {
                         keep = fit;
                         resume = fit + 1;
                     } else {
-                        int p = fit;
-                        while (p > 0 && !BreakBefore(s + k, p)) --p;
-                        if (p > 0) {
-                            keep = (trimSpace && s[k + p - 1] == u' ') ? p - 1 : p;
-                            resume = p;
-                        } else {
-                            keep = fit;
-                            while (keep < len && s[k + keep] != u' ') ++keep;
-                            resume = keep < len ? keep + 1 : keep;
-                        }
+                        keep = fit;
+                        while (keep < len && s[k + keep] != u' ') ++keep;
+                        resume = keep < len ? keep + 1 : keep;
                     }
                     line.segments.push_back({k, keep, x});
                     line.width = x + line.pos.Width(k, keep);
@@ -333,8 +333,7 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
         LONG lineY = y;
         if (single) {
             if (format & DT_VCENTER) {
-                const LONG spare = LONG(rc.bottom) - rc.top - lineHeight;
-                lineY = rc.top + (spare >= 0 ? spare / 2 : -((-spare + 1) / 2));
+                lineY = rc.top + (LONG(rc.bottom) - rc.top) / 2 - lineHeight / 2;
             } else if (format & DT_BOTTOM) {
                 lineY = rc.bottom - lineHeight;
             }
@@ -373,7 +372,9 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
         rect->right = LONG(rect->left + widest);
         rect->bottom = y;
     }
-    return int(y - rc.top);
+    // A height of zero would read as failure: the reference answers 1.
+    const int height = int(y - rc.top);
+    return height ? height : 1;
 }
 
 }  // namespace gdi

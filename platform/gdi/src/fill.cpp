@@ -8,6 +8,7 @@
 #include "raster.h"
 #include "shape_fill.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,18 @@ HBRUSH ScratchSolidBrush(COLORREF color) {
     return handle;
 }
 
+COLORREF PenColor(const Dc& dc, COLORREF c) {
+    const COLORREF rgb = ResolveColor(dc, c) & 0xFFFFFF;
+    const Surface* s = dc.Target();
+    if (!s || s->bpp != 1 || s->colors.size() < 2) return rgb;
+    auto entry = [&](std::size_t i) { return RGB(s->colors[i].rgbRed, s->colors[i].rgbGreen, s->colors[i].rgbBlue); };
+    for (std::size_t i = 0; i < 2; ++i)
+        if (entry(i) == rgb) return rgb;
+    const COLORREF bk = ResolveColor(dc, dc.state.bkColor) & 0xFFFFFF;
+    const DWORD bkIndex = ColorToPixel(*s, bk) & 1;
+    return entry(rgb == bk ? bkIndex : bkIndex ^ 1);
+}
+
 void FillRegion(Dc& dc, const Region& region) {
     for (const RECT& r : region.Rects()) raster::RunBlit(dc, r, nullptr, 0, 0, 0xF0);
 }
@@ -40,8 +53,31 @@ Region FrameOf(const Region& region, int w, int h) {
     return Region::Combine(region, inner, RGN_DIFF);
 }
 
+// The pen: one pixel along each edge from its first vertex up to the next,
+// a styled one with its pattern running on from edge to edge from the first
+// vertex, a wider one as blots and bands; the brush inside, where the pen is
+// not.
 void DrawPolygon(Dc& dc, const POINT* points, int count) {
-    FillRegion(dc, PolyPolygonCoverage(points, &count, 1, dc.state.polyFillMode));
+    Region inside = PolyPolygonCoverage(points, &count, 1, dc.state.polyFillMode);
+    const PenObj* pen = LookupPen(dc.state.pen);
+    if (!pen || pen->style == PS_NULL) {
+        FillRegion(dc, inside);
+        return;
+    }
+    const int width = std::max(1, std::min(pen->width, 1 << 16));
+    if (width > 1) {
+        const Region stroke = WideStroke(std::span<const POINT>(points, std::size_t(count)), true, width);
+        FillRegion(dc, Region::Combine(inside, stroke, RGN_DIFF));
+        WithPenPattern(dc, [&] { FillRegion(dc, stroke); });
+        return;
+    }
+    FillRegion(dc, inside);
+    if (IsDashed(pen->style)) {
+        DashWalk walk(pen->style);
+        for (int i = 0; i < count; ++i) walk.Line(points[i], points[(i + 1) % count]);
+        PaintDashes(dc, walk.Finish());
+        return;
+    }
     WithPenPattern(dc, [&] {
         for (int i = 0; i < count; ++i) {
             const POINT a = points[i], b = points[(i + 1) % count];

@@ -287,15 +287,16 @@ Font* Realize(const LOGFONTW& lf) {
     return lastFont;
 }
 
-int Advance(Font& font, char32_t ch) {
-    if (auto it = font.advances.find(ch); it != font.advances.end()) return it->second;
+int Advance(Font& font, char32_t ch, bool binary) {
+    auto& cache = binary ? font.binaryAdvances : font.advances;
+    if (auto it = cache.find(ch); it != cache.end()) return it->second;
     FT_Face face = font.face;
     FT_Set_Transform(face, nullptr, nullptr);
     FT_Set_Pixel_Sizes(face, FT_UInt(font.ppemX), FT_UInt(font.ppem));
+    const FT_Int32 load = binary ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) : FT_LOAD_DEFAULT;
     int adv = 0;
-    const FT_Int32 load = font.antialiased ? FT_LOAD_DEFAULT : (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO);
     if (FT_Load_Char(face, ch, load) == 0) adv = int((face->glyph->advance.x + 32) >> 6);
-    font.advances.emplace(ch, adv);
+    cache.emplace(ch, adv);
     return adv;
 }
 

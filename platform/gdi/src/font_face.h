@@ -53,8 +53,8 @@ struct Font {
     // Grey glyphs, or binary ones: NONANTIALIASED_QUALITY, or a size whose
     // gasp entry asks for no grey (Liberation Sans from 9 to 17 pixels).
     bool antialiased = true;
-    // Advances of the unturned font by character, filled as measured.
-    std::unordered_map<char32_t, int> advances;
+    // Advances of the unturned font by character, grey and binary hinting.
+    std::unordered_map<char32_t, int> advances, binaryAdvances;
     // Rendered glyphs by (glyph index << 1) | binary.
     std::unordered_map<std::uint64_t, Glyph> glyphs;
 };
@@ -67,9 +67,11 @@ std::mutex& TextLock();
 // null only when no font at all is installed.  Call with TextLock held.
 Font* Realize(const LOGFONTW& lf);
 
-// Whole-pixel advance of a character in the unturned font (hinted as the
-// font's glyphs are, grey or binary, as GDI measures).  Call with TextLock held.
-int Advance(Font& font, char32_t ch);
+// Whole-pixel advance of a character in the unturned font, hinted: GDI
+// measures every font with the grey hinter's advances (binary = false),
+// and steps the pen of unturned binary glyphs by the monochrome hinter's
+// (binary = true).  Call with TextLock held.
+int Advance(Font& font, char32_t ch, bool binary = false);
 
 // The glyph of a character, rendered for `binary` (1-bpp targets and
 // non-antialiased fonts) or grey.  Call with TextLock held.

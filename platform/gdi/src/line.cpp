@@ -13,6 +13,7 @@
 #include "shape_fill.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace gdi::detail {
 
@@ -53,6 +54,20 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
         }
     }
     flush(runStart, n, runMinor);
+}
+
+void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(POINT)>& visit) {
+    const long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
+    const long long n = std::max(std::llabs(dx), std::llabs(dy));
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long dMinor = xMajor ? dy : dx;
+    for (long long i = 0; i < n; ++i) {
+        const long long minor = RoundHalfDown(i * dMinor, n);
+        if (xMajor)
+            visit(POINT{LONG(x0 + (dx > 0 ? i : -i)), LONG(y0 + minor)});
+        else
+            visit(POINT{LONG(x0 + minor), LONG(y0 + (dy > 0 ? i : -i))});
+    }
 }
 
 }  // namespace gdi::detail

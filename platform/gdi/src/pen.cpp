@@ -93,4 +93,39 @@ Region WideStroke(const Region& rim, int width) {
     return Region::FromRects(rows);
 }
 
+// Dash and gap lengths in pixels, as the reference draws one-pixel pens.
+DashWalk::DashWalk(int style) {
+    static constexpr int kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6}, kDashDotDot[] = {9, 3, 3, 3, 3, 3};
+    std::span<const int> p;
+    switch (style) {
+    case PS_DASH: p = kDash; break;
+    case PS_DOT: p = kDot; break;
+    case PS_DASHDOT: p = kDashDot; break;
+    default: p = kDashDotDot; break;
+    }
+    count_ = int(p.size());
+    std::copy(p.begin(), p.end(), lengths_);
+    left_ = lengths_[0];
+}
+
+void DashWalk::Step(POINT p) {
+    (segment_ % 2 == 0 ? on_ : off_).push_back(RECT{p.x, p.y, p.x + 1, p.y + 1});
+    if (--left_ == 0) {
+        segment_ = (segment_ + 1) % count_;
+        left_ = lengths_[segment_];
+    }
+}
+
+void DashWalk::Line(POINT a, POINT b) {
+    ForEachLinePixel(a.x, a.y, b.x, b.y, [this](POINT p) { Step(p); });
+}
+
+DashedPixels DashWalk::Finish() { return DashedPixels{Region::FromRects(on_), Region::FromRects(off_)}; }
+
+void PaintDashes(Dc& dc, const DashedPixels& d) {
+    if (dc.state.bkMode == OPAQUE)
+        WithBrush(dc, ScratchSolidBrush(PenColor(dc, dc.state.bkColor)), [&] { FillRegion(dc, d.off); });
+    WithPenPattern(dc, [&] { FillRegion(dc, d.on); });
+}
+
 }  // namespace gdi::detail

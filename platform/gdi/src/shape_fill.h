@@ -4,7 +4,9 @@
 
 #include "objects.h"
 
+#include <functional>
 #include <span>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -23,18 +25,53 @@ void WithBrush(Dc& dc, HBRUSH brush, F&& draw) {
     dc.state.brush = own;
 }
 
+// The colour a pen (or a styled pen's gap) of colour c draws in on the
+// DC's target, as a solid colour the brush path keeps undithered: on 1-bpp
+// targets a colour that is a table entry takes it, any other colour takes
+// the entry of the background colour when it is the background colour and
+// the other entry when it is not (measured: pens are never dithered).
+COLORREF PenColor(const Dc& dc, COLORREF c);
+
 // Runs draw with the DC's pen colour as a solid brush; does nothing for the
 // null pen or a pen that is gone.
 template <class F>
 void WithPenPattern(Dc& dc, F&& draw) {
     const PenObj* pen = LookupPen(dc.state.pen);
     if (!pen || pen->style == PS_NULL) return;
-    WithBrush(dc, ScratchSolidBrush(pen->color), draw);
+    WithBrush(dc, ScratchSolidBrush(PenColor(dc, pen->color)), draw);
 }
 
 // The pixels of a line from (x0, y0) towards (x1, y1), the end excluded, in
 // the DC's current brush.
 void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1);
+
+// The same pixels one by one, from the start.
+void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(POINT)>& visit);
+
+// A one-pixel styled pen (PS_DASH ... PS_DASHDOTDOT) walked along a run of
+// pixels: each pixel takes the next step of the style's pattern, dashes to
+// `on`, gaps to `off` (pen.cpp).
+struct DashedPixels {
+    Region on, off;
+};
+class DashWalk {
+public:
+    explicit DashWalk(int style);
+    void Step(POINT p);
+    void Line(POINT a, POINT b);  // a's pixel up to b's, b excluded
+    DashedPixels Finish();
+
+private:
+    int lengths_[6] = {};
+    int count_ = 0, segment_ = 0, left_ = 0;
+    std::vector<RECT> on_, off_;
+};
+// True for the styles a one-pixel pen draws with a pattern.
+inline bool IsDashed(int style) { return style >= PS_DASH && style <= PS_DASHDOTDOT; }
+
+// Draws a styled one-pixel outline: dashes in the pen's colour, gaps in the
+// background colour when the background mode is OPAQUE.
+void PaintDashes(Dc& dc, const DashedPixels& d);
 
 // Every rectangle of the region through the clipped blit path with the DC's
 // current brush (PATCOPY).

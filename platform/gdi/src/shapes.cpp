@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace gdi::detail {
@@ -41,6 +42,7 @@ Box Upright(int l, int t, int r, int b) {
 struct ShapePixels {
     Region inside;  // the brush's
     Region pen;     // the pen's
+    Region gaps;    // a styled pen's gaps: the background colour when OPAQUE
 };
 
 // The DC's pen as the shapes draw it: a width of 0 is one pixel.
@@ -64,17 +66,83 @@ bool HasPen(const Dc& dc) { return !PenOf(dc).none; }
 
 void Paint(Dc& dc, const ShapePixels& s) {
     FillRegion(dc, s.inside);
-    WithPenPattern(dc, [&] { FillRegion(dc, s.pen); });
+    PaintDashes(dc, DashedPixels{s.pen, s.gaps});
 }
 
-// The pen on the rim of what the shape covers, the brush inside: one pixel
-// wide on the rim itself, wider pens as round blots along it.
-ShapePixels Outline(const PenInfo& pen, const Region& covered) {
-    ShapePixels s;
-    const Region rim = FrameOf(covered, 1, 1);
-    s.pen = pen.width <= 1 ? rim : WideStroke(rim, pen.width);
-    s.inside = Region::Combine(covered, s.pen, RGN_DIFF);
+// The box a PS_INSIDEFRAME pen wider than a pixel draws on: shrunk so that
+// the pen's outer edge runs along the box's own pixels.
+Box InsideFrame(const PenInfo& pen, const Box& b) {
+    if (pen.style != PS_INSIDEFRAME || pen.width <= 1) return b;
+    const int in = pen.width / 2, out = (pen.width - 1) / 2;
+    Box s{b.left + in, b.top + in, b.right - out, b.bottom - out};
+    if (s.right < s.left) s.left = s.right = (b.left + b.right) / 2;
+    if (s.bottom < s.top) s.top = s.bottom = (b.top + b.bottom) / 2;
     return s;
+}
+
+// The pen around what a shape covers and the brush inside it.  A one-pixel
+// pen takes the rim (the covered pixels with a neighbour outside), a styled
+// one walks the outline in drawing order (walk), a wider pen lays round
+// blots along the rim.
+//
+// The brush of a curved shape covers its rim too, so that a styled pen's
+// gaps show the brush in TRANSPARENT mode; a rectangle's brush stops inside
+// the rim, gaps and all (measured).
+ShapePixels Outline(const PenInfo& pen, const Region& covered, bool brushUnderRim,
+                    const std::function<void(DashWalk&)>& walk) {
+    ShapePixels s;
+    if (covered.Empty()) return s;
+    const Region rim = FrameOf(covered, 1, 1);
+    if (pen.width <= 1 && IsDashed(pen.style) && walk) {
+        DashWalk dashes(pen.style);
+        walk(dashes);
+        DashedPixels d = dashes.Finish();
+        s.pen = std::move(d.on);
+        s.gaps = std::move(d.off);
+    } else {
+        s.pen = pen.width <= 1 ? rim : WideStroke(rim, pen.width);
+    }
+    s.inside = Region::Combine(covered, s.pen, RGN_DIFF);
+    if (!brushUnderRim) s.inside = Region::Combine(s.inside, s.gaps, RGN_DIFF);
+    return s;
+}
+
+// The rim's pixels counter-clockwise on the screen from the right, as a
+// styled pen walks an ellipse.
+std::vector<POINT> RimInOrder(const Region& rim, const Box& b) {
+    struct AtAngle {
+        double angle;
+        POINT p;
+    };
+    std::vector<AtAngle> at;
+    const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
+    for (const RECT& r : rim.Rects())
+        for (LONG y = r.top; y < r.bottom; ++y)
+            for (LONG x = r.left; x < r.right; ++x) {
+                double a = std::atan2(double(cy2 - 2ll * y), double(2ll * x - cx2));
+                if (a < 0) a += 2 * M_PI;
+                at.push_back({a, POINT{x, y}});
+            }
+    std::sort(at.begin(), at.end(), [](const AtAngle& u, const AtAngle& v) { return u.angle < v.angle; });
+    std::vector<POINT> out;
+    out.reserve(at.size());
+    for (const AtAngle& a : at) out.push_back(a.p);
+    return out;
+}
+
+// coverage(box, grow): the shape's pixels for the box grown by grow pixels
+// on every side (shrunk when negative).
+void DrawCurve(Dc& dc, const Box& box, const std::function<Region(const Box&, int)>& coverage) {
+    const PenInfo pen = PenOf(dc);
+    if (pen.none) {
+        FillRegion(dc, coverage(box, 0));
+        return;
+    }
+    const Box b = InsideFrame(pen, box);
+    const Region covered = coverage(b, 0);
+    Paint(dc, Outline(pen, covered, true, [&](DashWalk& walk) {
+        for (POINT p : RimInOrder(FrameOf(covered, 1, 1), b)) walk.Step(p);
+    }));
 }
 
 // The pixels of a rounded rectangle: the rows of an ellipse of the corner
@@ -98,29 +166,37 @@ Region RoundRectCoverage(const Box& b, int ew, int eh) {
     return Region::FromRects(rows);
 }
 
-void DrawRectangle(Dc& dc, const Box& b) {
-    if (!HasPen(dc)) {
-        FillRegion(dc, Region::FromRect(b.left, b.top, b.right - 1, b.bottom - 1));
+void DrawRectangle(Dc& dc, const Box& box) {
+    const PenInfo pen = PenOf(dc);
+    if (pen.none) {
+        FillRegion(dc, Region::FromRect(box.left, box.top, box.right - 1, box.bottom - 1));
         return;
     }
     // A box of one pixel draws nothing at all with a pen (measured).
-    if (b.right - b.left == 1 && b.bottom - b.top == 1) return;
-    Paint(dc, Outline(PenOf(dc), Region::FromRect(b.left, b.top, b.right, b.bottom)));
+    if (box.right - box.left == 1 && box.bottom - box.top == 1) return;
+    const Box b = InsideFrame(pen, box);
+    // A styled pen runs counter-clockwise from the top-right corner.
+    Paint(dc, Outline(pen, Region::FromRect(b.left, b.top, b.right, b.bottom), false, [&](DashWalk& walk) {
+        const POINT corners[] = {{b.right - 1, b.top}, {b.left, b.top}, {b.left, b.bottom - 1},
+                                 {b.right - 1, b.bottom - 1}};
+        for (int i = 0; i < 4; ++i) walk.Line(corners[i], corners[(i + 1) % 4]);
+    }));
 }
 
 // The rim of an ellipse's pixels: the pixels of Ellipse's coverage with a
 // neighbour outside it, as a one-pixel pen draws it.
 Region EllipseRim(const Box& b) { return FrameOf(EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1), 1, 1); }
 
-// A pie as a polygon: the box's centre (rounded down), then the rim's
-// pixels counter-clockwise from the first radial up to the second.  The
-// radials leave the rounded centre; the pixels' directions are taken from
-// the exact centre of the box's pixels, which decides the pixels near a
-// radial when the centre lies between pixels.  A pixel exactly on a radial
-// counts as lying just past it (counter-clockwise) when the radial points
-// into the upper half or to the left, just short of it when it points into
-// the lower half, and on the arc either way when it points to the right,
-// where the rim starts (all measured).  Equal radials give the whole rim.
+// A pie as a polygon: the rim's pixels counter-clockwise from the first
+// radial up to the second, then the box's centre (rounded down), so that a
+// styled pen starts on the arc.  The radials leave the rounded centre; the
+// pixels' directions are taken from the exact centre of the box's pixels,
+// which decides the pixels near a radial when the centre lies between
+// pixels.  A pixel exactly on a radial counts as lying just past it
+// (counter-clockwise) when the radial points into the upper half or to the
+// left, just short of it when it points into the lower half, and on the arc
+// either way when it points to the right, where the rim starts (all
+// measured).  Equal radials give the whole rim.
 std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
     const POINT c{LONG(((long long)b.left + b.right) / 2), LONG(((long long)b.top + b.bottom) / 2)};
     const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
@@ -168,11 +244,12 @@ std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
         if (before(v, r2)) return true;
         return !before(r2, v) && endTie;  // on r2
     };
-    std::vector<POINT> out{c};
+    std::vector<POINT> out;
     for (const RimPixel& q : rim) {
         if (!inside(q.v)) break;
         out.push_back(q.p);
     }
+    out.push_back(c);
     return out;
 }
 
@@ -207,13 +284,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     Dc* d = LookupDc(dc);
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::Ellipse, {POINT{left, top}, POINT{right, bottom}}));
-    const Box b = Upright(left, top, right, bottom);
-    const Region covered = EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1);
-    if (!HasPen(*d)) {
-        FillRegion(*d, covered);
-        return TRUE;
-    }
-    Paint(*d, Outline(PenOf(*d), covered));
+    DrawCurve(*d, Upright(left, top, right, bottom),
+              [](const Box& b, int) { return EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1); });
     return TRUE;
 }
 
@@ -229,20 +301,18 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
         DrawRectangle(*d, b);
         return TRUE;
     }
-    const Region covered = RoundRectCoverage(b, ellipseWidth, ellipseHeight);
-    if (!HasPen(*d)) {
-        FillRegion(*d, covered);
-        return TRUE;
-    }
-    Paint(*d, Outline(PenOf(*d), covered));
+    DrawCurve(*d, b, [&](const Box& in, int grow) {
+        return RoundRectCoverage(in, std::max(0, std::abs(ellipseWidth) + grow), std::max(0, std::abs(ellipseHeight) + grow));
+    });
     return TRUE;
 }
+
 BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
     Dc* d = LookupDc(dc);
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::Pie, {POINT{left, top}, POINT{right, bottom}, POINT{xr1, yr1},
                                                 POINT{xr2, yr2}}));
-    const Box b = Upright(left, top, right, bottom);
+    const Box b = InsideFrame(PenOf(*d), Upright(left, top, right, bottom));
     const std::vector<POINT> wedge = PieOutline(b, POINT{xr1, yr1}, POINT{xr2, yr2});
     if (wedge.size() >= 2) DrawPolygon(*d, wedge.data(), int(wedge.size()));
     return TRUE;

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace gdi::detail {
 
@@ -163,10 +162,13 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     const UINT align = dc.state.textAlign;
     // Offsets of the reference point from the start of the baseline, along
     // the baseline (u, rightwards) and across it (v, downwards).
-    long long u = 0, v = 0;
+    // u is a double: a centred turned line moves by half its width exactly
+    // (truncated once turned, like the pen).
+    double u = 0;
+    long long v = 0;
     switch (align & TA_CENTER) {
-    case TA_RIGHT: u = -width; break;
-    case TA_CENTER: u = -(width / 2); break;
+    case TA_RIGHT: u = -double(width); break;
+    case TA_CENTER: u = -width / 2.0; break;
     default: break;
     }
     switch (align & TA_BASELINE) {
@@ -175,18 +177,22 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     default: v = tm.tmAscent; break;
     }
     const bool turned = font->escapement % 3600 != 0;
-    const double angle = font->escapement * (3.14159265358979323846 / 1800.0);
+    const double angle = font->escapement * 3.14159265358979323846 / 1800.0;
     const double cs = turned ? std::cos(angle) : 1.0, sn = turned ? std::sin(angle) : 0.0;
-    // Baseline start in device space: the unit along the baseline is (cs, -sn),
-    // the unit down across it is (sn, cs).
-    static const int mode = getenv("TXM") ? atoi(getenv("TXM")) : 0;
-    auto R = [&](double d) -> double { return mode == 1 ? std::trunc(d) : mode == 2 ? std::floor(d) : mode == 3 ? std::ceil(d) : d; };
-    const double bx = x + R(u * cs + v * sn);
-    const double by = y + R(-u * sn + v * cs);
+    // The unit along the baseline is (cs, -sn) in device space, the unit down
+    // across it (sn, cs).
+    // The start of the baseline: along it the reference point moves by the
+    // width (or half of it) turned and truncated toward zero, as the pen
+    // moves; across it by the ascent or descent turned, added to the device
+    // position in double precision and truncated (so a turn whose cosine is a
+    // hair below zero moves a line that starts on y = 32 to row 31).
+    const int ux = x + int(std::trunc(u * cs)), uy = y - int(std::trunc(u * sn));
+    const int bx = int(double(ux) + double(v) * sn);
+    const int by = int(double(uy) + double(v) * cs);
 
     const bool opaque = dc.state.bkMode == OPAQUE;
     if (opaque && !turned) {
-        const int left = int(std::lround(bx)), top = int(std::lround(by)) - tm.tmAscent;
+        const int left = bx, top = by - tm.tmAscent;
         FillRect(*dst, *clip, MakeRect(left, top, width, tm.tmHeight),
                  ColorToPixel(*dst, ResolveColor(dc, dc.state.bkColor)));
     }
@@ -200,24 +206,21 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     p.textPixel = ColorToPixel(*dst, p.text);
     if (dst->bpp == 8 && !p.binary) p.textPixel = NearestCached(*dst, p.text);
 
-    // Unturned text steps by whole-pixel advances; turned text by the turned
-    // glyphs' own advances in 26.6 units (x right, y up), summed exactly.
+    // The pen steps by whole-pixel advances; along a turned baseline its
+    // offset is the advance sum turned in double precision and truncated
+    // toward zero (so 42 px at 30 degrees moves 20 px up, not 21).
     long long pen = 0;
-    long long penX = 0, penY = 0;
     for (int i = 0; i < n;) {
         const char32_t ch = NextChar(str, n, i);
         const text::Glyph& g = text::RenderGlyph(*font, ch, p.binary);
-        int ox, oy;
+        int ox = bx, oy = by;
         if (turned) {
-            ox = int(std::lround(bx + double(penX) / 64.0));
-            oy = int(std::lround(by - double(penY) / 64.0));
-            penX += g.advanceX;
-            penY += g.advanceY;
+            ox += int(std::trunc(double(pen) * cs));
+            oy -= int(std::trunc(double(pen) * sn));
         } else {
-            ox = int(std::lround(bx)) + int(pen);
-            oy = int(std::lround(by));
-            pen += text::Advance(*font, ch);
+            ox += int(pen);
         }
+        pen += text::Advance(*font, ch, p.binary && !turned);
         p.Glyph(g, ox, oy);
     }
     return TRUE;

@@ -1,0 +1,376 @@
+// Shape calls with their pens and brushes, against pictures the reference
+// GDI drew under Wine ('#' the pen, 'a' the brush, 'g' the background
+// colour in a styled pen's gaps, '.' untouched white).
+#include "raster_util.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace gdi;
+using raster_test::Canvas;
+
+namespace {
+
+struct Picture {
+    const char* name;
+    std::vector<std::string> rows;
+};
+
+// Measured with the drawing of the same name in kDraws.
+const Picture kPictures[] = {
+    {"rect-null", {
+        "..........",
+        ".aaaaaa...",
+        ".aaaaaa...",
+        ".aaaaaa...",
+        ".aaaaaa...",
+        ".aaaaaa...",
+        "..........",
+        "..........",
+        "..........",
+    }},
+    {"rect-pen", {
+        "..........",
+        ".#######..",
+        ".#aaaaa#..",
+        ".#aaaaa#..",
+        ".#aaaaa#..",
+        ".#aaaaa#..",
+        ".#######..",
+        "..........",
+        "..........",
+    }},
+    {"ellipse-null", {
+        ".............",
+        "....aaaa.....",
+        "..aaaaaaaa...",
+        ".aaaaaaaaaa..",
+        ".aaaaaaaaaa..",
+        ".aaaaaaaaaa..",
+        ".aaaaaaaaaa..",
+        "..aaaaaaaa...",
+        "....aaaa.....",
+        ".............",
+    }},
+    {"ellipse-pen", {
+        ".............",
+        "....####.....",
+        "..##aaaa##...",
+        ".#aaaaaaaa#..",
+        ".#aaaaaaaa#..",
+        ".#aaaaaaaa#..",
+        ".#aaaaaaaa#..",
+        "..##aaaa##...",
+        "....####.....",
+        ".............",
+    }},
+    {"round-pen", {
+        "...................",
+        "....##########.....",
+        "..##aaaaaaaaaa##...",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaa#..",
+        "..##aaaaaaaaaa##...",
+        "....##########.....",
+        "...................",
+        "...................",
+    }},
+    {"pie-quarter", {
+        "......................",
+        "......................",
+        "........####..........",
+        "......##aaa#..........",
+        ".....#aaaaa#..........",
+        "....#aaaaaa#..........",
+        "...#aaaaaaa#..........",
+        "...#aaaaaaa#..........",
+        "..#aaaaaaaa#..........",
+        "..#####aaaa#..........",
+        ".......#####..........",
+        "......................",
+        "......................",
+        "......................",
+        "......................",
+        "......................",
+        "......................",
+        "......................",
+        "......................",
+        "......................",
+    }},
+    {"pie-three-quarters", {
+        ".......................",
+        ".......................",
+        "...........####........",
+        "...........#aaa##......",
+        "...........#aaaaa##....",
+        "...........#aaaaaaa#...",
+        "...........#aaaaaaaa#..",
+        "............#aaaaaaa#..",
+        "............#aaaaaaaa#.",
+        "............#aaaaaaaa#.",
+        "..######....#aaaaaaaa#.",
+        "..#aaaaa#####aaaaaaaa#.",
+        "..#aaaaaaaaaaaaaaaaaa#.",
+        "..#aaaaaaaaaaaaaaaaaa#.",
+        "...#aaaaaaaaaaaaaaaa#..",
+        "...#aaaaaaaaaaaaaaaa#..",
+        "....#aaaaaaaaaaaaaa#...",
+        ".....##aaaaaaaaaa##....",
+        ".......##aaaaaa##......",
+        ".........######........",
+        ".......................",
+    }},
+    {"rect-dash-opaque", {
+        "........................................",
+        ".##############gggggg##################.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaag.",
+        ".gaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".gaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".gaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".gaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".gaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".g##################gggggg#############.",
+        "........................................",
+    }},
+    {"rect-dot-transparent", {
+        "....................",
+        "....###...###...###.",
+        ".#aaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaa..",
+        "..aaaaaaaaaaaaaaaa..",
+        "...###...###...###..",
+        "....................",
+    }},
+    {"rect-solid4", {
+        "......................",
+        "......................",
+        "......................",
+        "....##############....",
+        "...################...",
+        "...################...",
+        "...################...",
+        "...####aaaaaaaa####...",
+        "...####aaaaaaaa####...",
+        "...####aaaaaaaa####...",
+        "...####aaaaaaaa####...",
+        "...####aaaaaaaa####...",
+        "...################...",
+        "...################...",
+        "...################...",
+        "....##############....",
+        "......................",
+        "......................",
+        "......................",
+    }},
+    {"rect-inside4", {
+        "....................",
+        "....................",
+        "...#############....",
+        "..###############...",
+        "..###############...",
+        "..###############...",
+        "..####aaaaaaa####...",
+        "..####aaaaaaa####...",
+        "..####aaaaaaa####...",
+        "..####aaaaaaa####...",
+        "..###############...",
+        "..###############...",
+        "..###############...",
+        "...#############....",
+        "....................",
+        "....................",
+        "....................",
+    }},
+    {"polygon-dashdot", {
+        "..............................",
+        "..............................",
+        "..####........................",
+        "...#aa#####g..................",
+        "...#aaaaaaaaggggg#............",
+        "....#aaaaaaaaaaaaa##gggg......",
+        "....#aaaaaaaaaaaaaaaaaaagg##..",
+        ".....#aaaaaaaaaaaaaaaaaaaa#...",
+        "......#aaaaaaaaaaaaaaaaa##....",
+        "......#aaaaaaaaaaaaaaaa#......",
+        ".......#aaaaaaaaaaaaaa#.......",
+        "........gaaaaaaaaaaaa#........",
+        "........gaaaaaaaaaag#.........",
+        ".........gaaaaaaaag...........",
+        ".........gaaaaaaag............",
+        "..........gaaaaag.............",
+        "...........gaagg..............",
+        "...........#a#................",
+        "............#.................",
+        "..............................",
+    }},
+    {"ellipse-dash", {
+        "..............................",
+        "...........gg######...........",
+        "........gggaaaaaaaa###........",
+        "......#gaaaaaaaaaaaaaa##......",
+        ".....#aaaaaaaaaaaaaaaaaa#.....",
+        "....#aaaaaaaaaaaaaaaaaaaa#....",
+        "...#aaaaaaaaaaaaaaaaaaaaaa#...",
+        "..#aaaaaaaaaaaaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaaaaaa#.",
+        "..#aaaaaaaaaaaaaaaaaaaaaaaa#..",
+        "...#aaaaaaaaaaaaaaaaaaaaaa#...",
+        "....#aaaaaaaaaaaaaaaaaaaa#....",
+        ".....#aaaaaaaaaaaaaaaaaa#.....",
+        "......##aaaaaaaaaaaaaa##......",
+        "........#ggaaaaaaaa###........",
+        "...........gggg####...........",
+        "..............................",
+    }},
+};
+
+// Pen styles as CreatePen takes them; -1 is the stock null pen.
+struct Draw {
+    const char* name;
+    int penStyle, penWidth;
+    int bkMode;
+    std::function<BOOL(HDC)> draw;
+};
+
+const Draw kDraws[] = {
+    {"rect-null", -1, 0, OPAQUE, [](HDC dc) { return Rectangle(dc, 1, 1, 8, 7); }},
+    {"rect-pen", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Rectangle(dc, 1, 1, 8, 7); }},
+    {"ellipse-null", -1, 0, OPAQUE, [](HDC dc) { return Ellipse(dc, 1, 1, 11, 9); }},
+    {"ellipse-pen", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Ellipse(dc, 1, 1, 11, 9); }},
+    {"round-pen", PS_SOLID, 1, OPAQUE, [](HDC dc) { return RoundRect(dc, 1, 1, 17, 13, 10, 8); }},
+    {"pie-quarter", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Pie(dc, 2, 2, 21, 19, 11, 2, 2, 10); }},
+    {"pie-three-quarters", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Pie(dc, 2, 2, 22, 20, 2, 10, 11, 2); }},
+    {"rect-dash-opaque", PS_DASH, 1, OPAQUE, [](HDC dc) { return Rectangle(dc, 1, 1, 39, 12); }},
+    {"rect-dot-transparent", PS_DOT, 1, TRANSPARENT, [](HDC dc) { return Rectangle(dc, 1, 1, 19, 7); }},
+    {"rect-solid4", PS_SOLID, 4, OPAQUE, [](HDC dc) { return Rectangle(dc, 5, 5, 18, 15); }},
+    {"rect-inside4", PS_INSIDEFRAME, 4, OPAQUE, [](HDC dc) { return Rectangle(dc, 2, 2, 17, 14); }},
+    {"polygon-dashdot", PS_DASHDOT, 1, OPAQUE, [](HDC dc) {
+         const POINT p[] = {{2, 2}, {27, 6}, {12, 18}};
+         return Polygon(dc, p, 3);
+     }},
+    {"ellipse-dash", PS_DASH, 1, OPAQUE, [](HDC dc) { return Ellipse(dc, 1, 1, 29, 21); }},
+};
+
+std::vector<std::string> Render(const Draw& d, int w, int h, int bpp) {
+    Canvas c;
+    raster_test::MakeDib(c, w, h, bpp, {{255, 255, 255, 0}, {0, 0, 0, 0}, {0, 0, 255, 0}, {0, 255, 0, 0}});
+    HGDIOBJ white = SelectObject(c.dc, GetStockObject(WHITE_BRUSH));
+    PatBlt(c.dc, 0, 0, w, h, PATCOPY);
+    SelectObject(c.dc, white);
+    HPEN pen = d.penStyle < 0 ? static_cast<HPEN>(GetStockObject(NULL_PEN)) : CreatePen(d.penStyle, d.penWidth, 0);
+    HBRUSH brush = CreateSolidBrush(RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(c.dc, pen), oldBrush = SelectObject(c.dc, brush);
+    SetBkMode(c.dc, d.bkMode);
+    SetBkColor(c.dc, RGB(0, 255, 0));
+    EXPECT_TRUE(d.draw(c.dc));
+    SelectObject(c.dc, oldPen);
+    SelectObject(c.dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; ++y) {
+        std::string row;
+        for (int x = 0; x < w; ++x) {
+            switch (c.Color(x, y)) {
+            case RGB(255, 255, 255): row += '.'; break;
+            case RGB(0, 0, 0): row += '#'; break;
+            case RGB(255, 0, 0): row += 'a'; break;
+            case RGB(0, 255, 0): row += 'g'; break;
+            default: row += '?'; break;
+            }
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+    std::string s;
+    for (const std::string& r : rows) s += r + "\n";
+    return s;
+}
+
+TEST(ShapePens, PicturesAsTheReferenceDrewThem) {
+    ASSERT_EQ(std::size(kDraws), std::size(kPictures));
+    for (std::size_t i = 0; i < std::size(kDraws); ++i) {
+        const Picture& want = kPictures[i];
+        ASSERT_STREQ(kDraws[i].name, want.name);
+        // The same pixels on a palette surface as on a colour one.
+        for (int bpp : {32, 8}) {
+            SCOPED_TRACE(testing::Message() << want.name << " at " << bpp << " bpp");
+            EXPECT_EQ(Joined(Render(kDraws[i], int(want.rows[0].size()), int(want.rows.size()), bpp)),
+                      Joined(want.rows));
+        }
+    }
+}
+
+TEST(ShapePens, ShapeCallsAreRecordedWithTheirCoordinates) {
+    Canvas c;
+    raster_test::MakeDib(c, 20, 20, 32);
+    soft::Recording rec;
+    soft::SetRecorder(c.dc, &rec);
+    const POINT tri[] = {{1, 2}, {9, 3}, {4, 8}};
+    Rectangle(c.dc, 1, 2, 10, 11);
+    RoundRect(c.dc, 1, 2, 10, 11, 4, 5);
+    Ellipse(c.dc, 3, 4, 5, 6);
+    Pie(c.dc, 1, 2, 10, 11, 5, 2, 1, 6);
+    Polygon(c.dc, tri, 3);
+    soft::SetRecorder(c.dc, nullptr);
+    ASSERT_EQ(rec.size(), 5u);
+    using K = soft::OpKind;
+    const std::vector<std::pair<K, std::vector<std::pair<int, int>>>> want = {
+        {K::Rectangle, {{1, 2}, {10, 11}}},
+        {K::RoundRect, {{1, 2}, {10, 11}, {4, 5}}},
+        {K::Ellipse, {{3, 4}, {5, 6}}},
+        {K::Pie, {{1, 2}, {10, 11}, {5, 2}, {1, 6}}},
+        {K::Polygon, {{1, 2}, {9, 3}, {4, 8}}},
+    };
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(rec[i].kind, want[i].first) << i;
+        std::vector<std::pair<int, int>> got;
+        for (const POINT& p : rec[i].points) got.push_back({p.x, p.y});
+        EXPECT_EQ(got, want[i].second) << i;
+    }
+}
+
+TEST(ShapePens, BadHandlesFailAndNullBrushesLeaveTheInside) {
+    EXPECT_FALSE(Rectangle(nullptr, 0, 0, 4, 4));
+    EXPECT_FALSE(Ellipse(nullptr, 0, 0, 4, 4));
+    EXPECT_FALSE(RoundRect(nullptr, 0, 0, 4, 4, 2, 2));
+    EXPECT_FALSE(Pie(nullptr, 0, 0, 4, 4, 0, 0, 4, 4));
+    Canvas c;
+    raster_test::MakeDib(c, 12, 12, 32);
+    HBRUSH stray = CreateSolidBrush(0);
+    EXPECT_FALSE(Rectangle(reinterpret_cast<HDC>(stray), 0, 0, 4, 4));
+    DeleteObject(stray);
+    // A hollow brush: the pen's ring only.
+    PatBlt(c.dc, 0, 0, 12, 12, WHITENESS);
+    LOGBRUSH hollow{BS_HOLLOW, 0, 0};
+    HBRUSH h = CreateBrushIndirect(&hollow);
+    HGDIOBJ old = SelectObject(c.dc, h);
+    EXPECT_TRUE(Ellipse(c.dc, 1, 1, 11, 11));
+    EXPECT_EQ(c.Color(6, 6), RGB(255, 255, 255));
+    EXPECT_EQ(c.Color(1, 6), RGB(0, 0, 0));
+    SelectObject(c.dc, old);
+    DeleteObject(h);
+}
+
+}  // namespace
