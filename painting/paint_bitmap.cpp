@@ -85,10 +85,10 @@ RECT PaintedArea(const dz::BitmapHandle& bm, const RECT* srcRect, const RECT* sr
     return area;
 }
 
-// Through a lookup
-// table, the colour the table shows; on a palettised image, an RGB colour
-// becomes the index of the nearest entry of the palette the picture was
-// painted with, so the composition compares indices, not approximations.
+// Through a lookup table the picture shows the table's colour; on a
+// palettised image an RGB colour becomes the index of the nearest entry of
+// the palette the picture was painted with, so the composition compares
+// indices, not approximations.
 COLORREF PaintedTransparentColor(const dz::BitmapHandle& bm, COLORREF color, HPALETTE palette) {
     if ((bm.flags & dz::kBitmapLookupTable) && bm.lookupTable) {
         const std::uint8_t* t = bm.lookupTable;
@@ -192,7 +192,7 @@ extern "C" DUVIVU15R_API int32_t Qor_PaintRgnDCEffect(HDC hdc, dz::BitmapHandle*
     if (int r = dd::BitmapRegion(bitmap, srcRect, destRect, &region, &mustDelete); r != ResultSuccess) return r;
 
     // The caller's clip comes back with RestoreDC; a DC whose state cannot
-    // be saved is not clipped at all.
+    // be saved is left alone.
     if (!SaveDC(hdc)) {
         if (mustDelete) dz::TrackDeleteObject(region, DUV_HERE);
         return ResultFailure;

@@ -56,8 +56,8 @@ RECT Shrunk(const RECT& r, int n) {
                 Wrap(std::int64_t(r.bottom) - n)};
 }
 RECT AtOrigin(const RECT& r) { return Moved(r, -r.left, -r.top); }
-int Width(const RECT& r) { return r.right - r.left; }
-int Height(const RECT& r) { return r.bottom - r.top; }
+int Width(const RECT& r) { return Wrap(std::int64_t(r.right) - r.left); }
+int Height(const RECT& r) { return Wrap(std::int64_t(r.bottom) - r.top); }
 
 // SelectObject that leaves the DC alone for an object that was not made
 // (a style without a pen or brush keeps the DC's own), and its undoing.
@@ -241,8 +241,8 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
     const HDC backDC = a.backDC;
     const RECT* backRect = a.backRect;
     if (!rect) return ResultInvalidParameter;
-    const int width = rect->right - rect->left, height = rect->bottom - rect->top;
-    const int imageHeight = std::abs(height);
+    const int width = Width(*rect), height = Height(*rect);
+    const int imageHeight = height < 0 ? Wrap(-std::int64_t(height)) : height;
     const bool rectangle = IsRectangle(shape);
 
     // The composition: a copy of the destination rectangle.  Failures to make
@@ -261,7 +261,8 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
     const int p2 = int(std::uint32_t(penWidth) >> 1);
     const int ib = rectangle && penStyle != 0 && innerStyle != 0 ? innerWidth : 0;
     const RECT r0{0, 0, width, height};
-    const int tileX = shadowX < 0 ? -shadowX : 0, tileY = shadowY < 0 ? -shadowY : 0;
+    const int tileX = shadowX < 0 ? Wrap(-std::int64_t(shadowX)) : 0;
+    const int tileY = shadowY < 0 ? Wrap(-std::int64_t(shadowY)) : 0;
     const int inset = Wrap(std::int64_t(m) + pw + ib);
     const RECT tileBox = Moved(r0, Wrap(std::int64_t(tileX) + inset), Wrap(std::int64_t(tileY) + inset));
 

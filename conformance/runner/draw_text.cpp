@@ -129,6 +129,22 @@ void Measures(Sink& sink) {
             }
             sink.Values("calc/h=" + std::to_string(-height) + "/counts", v.v);
         }
+        // What drawing calls answer for empty texts and flat rectangles.
+        {
+            const std::vector<WCHAR> empty = Wide(u""), hi = Wide(u"Hi\nthere");
+            ValueList v;
+            const UINT formats[] = {0, DT_SINGLELINE | DT_BOTTOM, DT_SINGLELINE | DT_VCENTER, DT_WORDBREAK};
+            for (UINT format : formats) {
+                for (const RECT& r : {RECT{5, 5, 5, 5}, RECT{5, 5, 60, 6}, RECT{5, 9, 60, 5}}) {
+                    RECT rc = r;
+                    v << DrawTextW(s.dc, empty.data(), -1, &rc, format);
+                    v << DrawTextW(s.dc, hi.data(), 0, &rc, format);
+                    v << DrawTextW(s.dc, hi.data(), -1, &rc, format);
+                    v.Rect(rc);
+                }
+            }
+            sink.Values("draw-results/h=" + std::to_string(-height), v.v);
+        }
         SelectObject(s.dc, old);
         DeleteObject(font);
     }
@@ -189,6 +205,23 @@ void Draws(Sink& sink) {
                 ++i;
             }
         }
+    }
+    // DrawTextW hands the DC's text alignment through to its lines.
+    for (UINT align : {UINT(TA_CENTER | TA_BASELINE), UINT(TA_RIGHT | TA_BOTTOM)}) {
+        Surface s(Format::Dib32, kW, kH, 5);
+        PatBlt(s.dc, 0, 0, kW, kH, WHITENESS);
+        HFONT font = MakeFont(-16, NONANTIALIASED_QUALITY);
+        HGDIOBJ old = SelectObject(s.dc, font);
+        SetBkMode(s.dc, TRANSPARENT);
+        SetTextAlign(s.dc, align);
+        const std::vector<WCHAR> w = Wide(u"Two lines\nof text");
+        RECT rc{60, 40, 150, 110};
+        ValueList v;
+        v << DrawTextW(s.dc, w.data(), -1, &rc, DT_NOCLIP | DT_CENTER);
+        sink.Values("draw/align=" + std::to_string(align) + "|result", v.v);
+        SelectObject(s.dc, old);
+        DeleteObject(font);
+        s.Capture(sink, "draw/align=" + std::to_string(align) + "|pixels");
     }
     // An opaque background behind wrapped, centred lines.
     Surface s(Format::Dib32, kW, kH, 7);

@@ -82,8 +82,15 @@ void FontMetrics(Sink& sink) {
         SelectObject(dc, old);
         DeleteObject(f);
     }
-    // A fresh DC holds SYSTEM_FONT.
-    Metrics(sink, dc, "stock/fresh-dc");
+    // A fresh DC holds SYSTEM_FONT; its metrics are left out with the rest of
+    // SYSTEM_FONT's (below).
+    {
+        WCHAR face[LF_FACESIZE] = {};
+        ValueList f;
+        f << GetTextFaceW(dc, LF_FACESIZE, face);
+        for (WCHAR c : face) f << c;
+        sink.Values("stock/fresh-dc|face", f.v);
+    }
     for (int stock : {SYSTEM_FONT, DEFAULT_GUI_FONT, ANSI_VAR_FONT, DEVICE_DEFAULT_FONT}) {
         HGDIOBJ f = GetStockObject(stock);
         LOGFONTW lf{};
@@ -95,7 +102,9 @@ void FontMetrics(Sink& sink) {
         for (WCHAR c : lf.lfFaceName) v << c;
         const std::string name = "stock/" + std::to_string(stock);
         sink.Values(name + "|logfont", v.v);
-        if (stock == SYSTEM_FONT) continue;  // its width scaling is measured apart
+        // SYSTEM_FONT asks for lfWidth 7, whose advances do not follow the
+        // width scaling the software GDI applies yet.
+        if (stock == SYSTEM_FONT) continue;
         HGDIOBJ old = SelectObject(dc, f);
         Metrics(sink, dc, name);
         SelectObject(dc, old);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,8 @@ protected:
             int x = rc.left;
             if (format & DT_CENTER) x = (rc.left + rc.right - w) / 2;
             else if (format & DT_RIGHT) x = rc.right - w;
-            for (const Piece& p : l) ExtTextOutW(b_.dc, x + p.dx, y, options, &rc, p.text.data(), UINT(p.text.size()), nullptr);
+            for (const Piece& p : l)
+                ExtTextOutW(b_.dc, x + p.dx, y, options, &rc, p.text.data(), UINT(p.text.size()), nullptr);
             y += tm_.tmHeight;
         }
     }
@@ -209,8 +211,8 @@ TEST_F(DrawTextTest, SingleLineMovesAndTheResultFollows) {
     }
     // A line ending at the top of a rectangle with no height answers 1, not 0.
     RECT flat{5, 5, 5, 5};
-    EXPECT_EQ(DrawTextW(a_.dc, reinterpret_cast<const WCHAR*>(u"Ag"), -1, &flat, DT_SINGLELINE | DT_BOTTOM | DT_CALCRECT),
-              1);
+    const UINT flatFormat = DT_SINGLELINE | DT_BOTTOM | DT_CALCRECT;
+    EXPECT_EQ(DrawTextW(a_.dc, reinterpret_cast<const WCHAR*>(u"Ag"), -1, &flat, flatFormat), 1);
     EXPECT_EQ(flat.bottom, 5);
 }
 
@@ -270,7 +272,9 @@ TEST_F(DrawTextTest, MeasuringDrawsNothingAndClippingHoldsTheRectangle) {
     EXPECT_TRUE(Inked(a_));
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
-            if (x < 20 || x >= 70 || y < 10 || y >= 30) ASSERT_EQ(a_.Color(x, y), 0xFFFFFFu) << x << "," << y;
+            if (x < 20 || x >= 70 || y < 10 || y >= 30) {
+                ASSERT_EQ(a_.Color(x, y), 0xFFFFFFu) << x << "," << y;
+            }
 }
 
 // The recorder sees one DrawText with its text, format, rectangle and the
@@ -317,6 +321,15 @@ TEST_F(DrawTextTest, BadArgumentsAndEmptyTexts) {
     EXPECT_EQ(DrawTextW(a_.dc, empty, -1, &rc, DT_CALCRECT | DT_SINGLELINE | DT_BOTTOM), 24);
     EXPECT_EQ(rc.bottom, 44);
     EXPECT_FALSE(Inked(a_));
+    // Rectangles over the whole coordinate range lay out without overflow.
+    for (UINT format : {UINT(DT_CENTER | DT_WORDBREAK), UINT(DT_SINGLELINE | DT_VCENTER | DT_RIGHT),
+                        UINT(DT_SINGLELINE | DT_BOTTOM)}) {
+        format |= DT_CALCRECT;
+        RECT huge{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+        EXPECT_NE(DrawTextW(a_.dc, hi, -1, &huge, format), 0);
+        RECT inverted{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+        EXPECT_NE(DrawTextW(a_.dc, hi, -1, &inverted, format | DT_EXPANDTABS), 0);
+    }
     // An explicit count reads no further, NULs included.
     rc = RECT{10, 20, 200, 68};
     const WCHAR* withNul = reinterpret_cast<const WCHAR*>(u"ab\0cd");

@@ -69,7 +69,9 @@ TEST_F(PathTest, RectangleOutlineClipsToTheBoxExclusiveOfItsFarEdges) {
         ASSERT_TRUE(BeginPath(c_.dc));
         MoveToEx(c_.dc, c.points[0].x, c.points[0].y, nullptr);
         for (std::size_t i = 1; i < c.points.size(); ++i) LineTo(c_.dc, c.points[i].x, c.points[i].y);
-        if (c.close) ASSERT_TRUE(CloseFigure(c_.dc));
+        if (c.close) {
+            ASSERT_TRUE(CloseFigure(c_.dc));
+        }
         ASSERT_TRUE(EndPath(c_.dc));
         ASSERT_TRUE(SelectClipPath(c_.dc, RGN_COPY));
         EXPECT_TRUE(ClipEquals(CreateRectRgn(10, 20, 30, 40)));

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 using namespace gdi;
 using namespace raster_test;
@@ -194,9 +196,9 @@ TEST(TextOutTest, OptionsAndClipKeepInside) {
     }
 }
 
-// Every format takes the same glyphs: 24 bpp equals 32 bpp; 1 bpp is binary
-// (the monochrome hinter's shapes);
-// 16 and 8 bpp hold the text colour where the glyph is full.
+// Every format takes the same glyphs: 24 bpp equals 32 bpp, 16 bpp holds
+// the text colour where the glyph is full; 1- and 8-bpp targets take binary
+// glyphs (the monochrome hinter's shapes): two colours only.
 TEST(TextOutTest, EveryFormatTakesTheGlyphs) {
     const COLORREF white = RGB(255, 255, 255);
     TextCanvas ref(60, 30, white);
@@ -205,32 +207,50 @@ TEST(TextOutTest, EveryFormatTakesTheGlyphs) {
         TextCanvas t(60, 30, white, -20, DEFAULT_QUALITY, bpp);
         const COLORREF fill = t.c.Color(0, 0);  // white as the format holds it
         ExtTextOutW(t.c.dc, 2, 2, 0, nullptr, W(u"Hg8"), 3, nullptr);
+        std::vector<COLORREF> seen;
         for (int y = 0; y < 30; ++y) {
             for (int x = 0; x < 60; ++x) {
                 const COLORREF want = ref.c.Color(x, y), got = t.c.Color(x, y);
+                if (std::find(seen.begin(), seen.end(), got) == seen.end()) seen.push_back(got);
                 if (bpp == 24) ASSERT_EQ(got, want) << x << "," << y;
                 if (bpp == 16 && (want == 0 || want == white)) ASSERT_EQ(got, want) << x << "," << y;
-                if (bpp != 1 && want == white) ASSERT_EQ(got, fill) << bpp << " bpp at " << x << "," << y;
-                if (bpp == 16 && want != white) ASSERT_NE(got, fill) << bpp << " bpp at " << x << "," << y;
-                if (bpp == 1) ASSERT_TRUE(got == 0 || got == white);
+                if (bpp == 16 && want != white) ASSERT_NE(got, fill) << x << "," << y;
             }
         }
+        if (bpp <= 8) EXPECT_EQ(seen.size(), 2u) << bpp << " bpp";
     }
 }
 
-// Turned text advances along its baseline: at 90 degrees the ink of a
-// left/top-aligned line lies right of and above the reference point.
-TEST(TextOutTest, TurnedTextRunsAlongItsBaseline) {
+// Turned text: the glyphs turn, the pen runs along the turned baseline and
+// the alignment moves the start along and across it.  The ink boxes of
+// "Turn 7" (DejaVu Sans, -16) drawn at (48, 60) on 100 x 100 (Wine).
+TEST(TextOutTest, TurnedTextLandsWhereTheReferenceDrawsIt) {
+    struct Case {
+        LONG escapement;
+        UINT align;
+        RECT ink;
+    };
+    static constexpr Case cases[] = {
+        {900, TA_LEFT | TA_TOP, {51, 9, 63, 60}},      {900, TA_CENTER | TA_TOP, {51, 35, 63, 86}},
+        {900, TA_BASELINE, {36, 9, 48, 60}},           {300, TA_LEFT | TA_TOP, {49, 37, 95, 70}},
+        {300, TA_CENTER | TA_TOP, {27, 49, 73, 82}},   {300, TA_BASELINE, {42, 25, 88, 58}},
+        {-300, TA_LEFT | TA_TOP, {43, 61, 90, 94}},    {-300, TA_CENTER | TA_TOP, {21, 49, 68, 82}},
+        {-300, TA_BASELINE, {51, 49, 98, 82}},         {2700, TA_LEFT | TA_TOP, {33, 60, 45, 96}},
+        {2700, TA_CENTER | TA_TOP, {33, 34, 45, 85}},  {2700, TA_BASELINE, {48, 60, 60, 96}},
+        {1350, TA_LEFT | TA_TOP, {14, 17, 55, 58}},    {1350, TA_CENTER | TA_TOP, {32, 35, 73, 76}},
+        {1350, TA_BASELINE, {4, 28, 45, 69}},
+    };
     const COLORREF white = RGB(255, 255, 255);
-    TextCanvas t(80, 120, white, -16, DEFAULT_QUALITY, 32, 900);
-    SIZE size{};
-    GetTextExtentPoint32W(t.c.dc, W(u"Turn"), 4, &size);
-    ExtTextOutW(t.c.dc, 20, 100, 0, nullptr, W(u"Turn"), 4, nullptr);
-    const RECT ink = t.Ink(white);
-    EXPECT_GE(ink.left, 20);
-    EXPECT_LE(ink.right, 20 + 19);
-    EXPECT_LE(ink.bottom, 101);
-    EXPECT_NEAR(ink.bottom - ink.top, size.cx, 3);
+    for (const Case& c : cases) {
+        TextCanvas t(100, 100, white, -16, DEFAULT_QUALITY, 32, c.escapement);
+        SetTextAlign(t.c.dc, c.align);
+        ExtTextOutW(t.c.dc, 48, 60, 0, nullptr, W(u"Turn 7"), 6, nullptr);
+        const RECT ink = t.Ink(white);
+        EXPECT_EQ(ink.left, c.ink.left) << c.escapement << " align " << c.align;
+        EXPECT_EQ(ink.top, c.ink.top) << c.escapement << " align " << c.align;
+        EXPECT_EQ(ink.right, c.ink.right) << c.escapement << " align " << c.align;
+        EXPECT_EQ(ink.bottom, c.ink.bottom) << c.escapement << " align " << c.align;
+    }
 }
 
 // The recorder sees the call as given.

@@ -455,3 +455,41 @@ TEST_F(Draw3dShapeTest, ACreationThatFailsLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Draw3dShapeTest, DegenerateRectanglesAndWidthsDrawWithoutHarm) {
+    struct Case {
+        const char* what;
+        RECT rect;
+        int penWidth, outerWidth, innerWidth, shadowX, shadowY;
+    };
+    const Case cases[] = {
+        {"empty", {10, 10, 10, 10}, 1, 0, 0, 0, 0},
+        {"one pixel", {10, 10, 11, 11}, 1, 2, 1, 3, 3},
+        {"bevel wider than the box", {5, 5, 25, 20}, 3, 12, 9, -20, 30},
+        {"pen wider than the box", {5, 5, 25, 20}, 40, 2, 1, 1, 1},
+        {"negative bevels", {5, 5, 45, 35}, 2, -4, -3, -2, 2},
+        // A negative pen pulls the other shapes' box in by 2^31 - 2 (half
+        // of it taken unsigned); the rectangles keep their box.
+        {"negative pen", {5, 5, 45, 35}, -3, 2, 2, 2, 2},
+        {"upside down", {5, 35, 45, 5}, 2, 2, 1, 2, 2},
+        {"inverted", {45, 5, 5, 35}, 2, 2, 1, 2, 2},
+    };
+    for (const Case& c : cases) {
+        for (std::uint32_t shape : {1000u, 2000u, 3000u, 7005u, 9005u, 11014u}) {
+            if (c.penWidth < 0 && shape != 1000 && shape != 2000) continue;
+            SCOPED_TRACE(testing::Message() << c.what << " " << shape);
+            Canvas canvas(50, 40);
+            Canvas tile(4, 4);
+            const RECT tileRect{0, 0, 4, 4};
+            EXPECT_EQ(Qor_EfxDraw3dShape(canvas.dc(), shape, &c.rect, 0, tile.dc(), &tileRect, 4, RGB(200, 0, 0), 3,
+                                         RGB(0, 200, 0), 1, c.penWidth, RGB(1, 1, 1), RGB(2, 2, 2), 1, c.innerWidth,
+                                         RGB(3, 3, 3), RGB(4, 4, 4), 2, c.outerWidth, c.shadowX, c.shadowY,
+                                         RGB(5, 5, 5), nullptr),
+                      ResultSuccess);
+        }
+    }
+}
+
+}  // namespace

@@ -46,6 +46,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -125,10 +126,16 @@ bool BreakBefore(const WCHAR* s, int i) {
 bool IsLineBreak(WCHAR c) { return c == u'\r' || c == u'\n'; }
 
 // ---- measuring -------------------------------------------------------------
+// Positions are kept in 64 bits: a rectangle may span the whole int32 range,
+// and its width, centre or a tab stop beyond it must not overflow.
+using Coord = long long;
+
+int ToInt(Coord v) { return int(std::clamp<Coord>(v, INT_MIN, INT_MAX)); }
+
 // Pen positions along a run, as GetTextExtentPoint32W would measure every
 // prefix of it: at[k] is the width of s[0 .. k).
 struct Positions {
-    std::vector<LONG> at;
+    std::vector<Coord> at;
     void Measure(text::Font* font, const WCHAR* s, int n) {
         at.assign(std::size_t(n) + 1, 0);
         for (int i = 0; i < n;) {
@@ -141,17 +148,17 @@ struct Positions {
         }
     }
     // How many characters from `from` fit in `room` pixels.
-    int Fit(int from, int n, LONG room) const {
+    int Fit(int from, int n, Coord room) const {
         int m = 0;
         while (m < n && at[std::size_t(from + m + 1)] - at[std::size_t(from)] <= room) ++m;
         return m;
     }
-    LONG Width(int from, int n) const { return at[std::size_t(from + n)] - at[std::size_t(from)]; }
+    Coord Width(int from, int n) const { return at[std::size_t(from + n)] - at[std::size_t(from)]; }
 };
 
 struct Segment {
     int start = 0, length = 0;  // in the stripped line
-    LONG x = 0;                 // from the line's start
+    Coord x = 0;                // from the line's start
 };
 
 // One laid-out line: its text with the prefixes taken out, the segments
@@ -162,7 +169,7 @@ struct Line {
     std::vector<int> marks;   // characters marked by '&'
     std::vector<Segment> segments;
     Positions pos;
-    LONG width = 0;
+    Coord width = 0;
     int next = 0;
 };
 
@@ -170,8 +177,8 @@ struct Layout {
     const WCHAR* str;
     int count;
     UINT format;
-    LONG room;  // the rectangle's width
-    LONG tabWidth;
+    Coord room;  // the rectangle's width
+    Coord tabWidth;
     text::Font* font;
 
     bool Has(UINT f) const { return (format & f) != 0; }
@@ -213,14 +220,14 @@ struct Layout {
         line.segments.clear();
         const bool wordBreak = Has(DT_WORDBREAK) && !Has(DT_SINGLELINE);
         const bool trimSpace = Has(DT_CENTER) || Has(DT_RIGHT);
-        LONG x = 0;
+        Coord x = 0;
         int k = 0;
         for (;;) {
             int end = k;
             while (end < n && !(Has(DT_EXPANDTABS) && s[end] == u'\t')) ++end;
             const int len = end - k;
             if (wordBreak) {
-                const LONG left = room - x;
+                const Coord left = room - x;
                 const int fit = left < 0 ? len : line.pos.Fit(k, len, left);
                 if (fit < len) {
                     int keep, resume;
@@ -244,7 +251,7 @@ struct Layout {
                 }
             }
             line.segments.push_back({k, len, x});
-            const LONG w = line.pos.Width(k, len);
+            const Coord w = line.pos.Width(k, len);
             if (end == n) {
                 line.width = x + w;
                 break;
@@ -263,17 +270,17 @@ struct Layout {
 };
 
 // The underline of a marked character at (x0, x1) on row y.
-void Underline(HDC dc, const RECT& rc, bool clip, LONG x0, LONG x1, LONG y) {
+void Underline(HDC dc, const RECT& rc, bool clip, Coord x0, Coord x1, Coord y) {
     if (clip) {
         if (y < rc.top || y > rc.bottom) return;
-        x0 = std::max(x0, rc.left);
-        x1 = std::min(x1, rc.right);
+        x0 = std::max<Coord>(x0, rc.left);
+        x1 = std::min<Coord>(x1, rc.right);
         if (x0 >= x1) return;
     }
     HPEN pen = CreatePen(PS_SOLID, 1, GetTextColor(dc));
     HGDIOBJ old = SelectObject(dc, pen);
-    MoveToEx(dc, int(x0), int(y), nullptr);
-    LineTo(dc, int(x1), int(y));
+    MoveToEx(dc, ToInt(x0), ToInt(y), nullptr);
+    LineTo(dc, ToInt(x1), ToInt(y));
     SelectObject(dc, old);
     DeleteObject(pen);
 }
@@ -291,8 +298,8 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
         if ((format >> 8) & 0xFF) tabChars = int((format >> 8) & 0xFF);
         format &= ~0xFF00u;
     }
-    const LONG lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
-    if (count == 0) return lineHeight;
+    const Coord lineHeight = tm.tmHeight + ((format & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
+    if (count == 0) return int(lineHeight);
     if (count < 0) {
         count = 0;
         while (str[count]) ++count;
@@ -301,9 +308,9 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
     if (count == 0) {
         if (calc) {
             rect->right = rect->left;
-            rect->bottom = rect->top + (single ? lineHeight : 0);
+            rect->bottom = ToInt(rect->top + (single ? lineHeight : 0));
         }
-        return lineHeight;
+        return int(lineHeight);
     }
 
     if (!calc && d->recorder) {
@@ -316,10 +323,10 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
     }
 
     const RECT rc = *rect;
-    Layout layout{str, count, format, LONG(rc.right) - rc.left, std::max<LONG>(1, LONG(tabChars) * tm.tmAveCharWidth),
-                  nullptr};
+    const Coord tabWidth = std::max<Coord>(1, Coord(tabChars) * tm.tmAveCharWidth);
+    Layout layout{str, count, format, Coord(rc.right) - rc.left, tabWidth, nullptr};
     const UINT options = noClip ? 0 : ETO_CLIPPED;
-    LONG y = rc.top, widest = 0;
+    Coord y = rc.top, widest = 0;
     Line line;
     int at = 0;
     do {
@@ -330,18 +337,18 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
         }
         at = line.next;
         widest = std::max(widest, line.width);
-        LONG lineY = y;
+        Coord lineY = y;
         if (single) {
             if (format & DT_VCENTER) {
-                lineY = rc.top + (LONG(rc.bottom) - rc.top) / 2 - lineHeight / 2;
+                lineY = rc.top + (Coord(rc.bottom) - rc.top) / 2 - lineHeight / 2;
             } else if (format & DT_BOTTOM) {
                 lineY = rc.bottom - lineHeight;
             }
         }
         y = lineY + lineHeight;
         if (calc) continue;
-        LONG lineX = rc.left;
-        if (format & DT_CENTER) lineX = (LONG(rc.left) + rc.right - line.width) / 2;
+        Coord lineX = rc.left;
+        if (format & DT_CENTER) lineX = (Coord(rc.left) + rc.right - line.width) / 2;
         else if (format & DT_RIGHT) lineX = rc.right - line.width;
         // The last mark within what is drawn; each segment passed takes its
         // length (not its tab) off the mark's index.
@@ -353,13 +360,13 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
             const Segment& seg = line.segments[i];
             const bool last = i + 1 == line.segments.size();
             if (!last || seg.length > 0) {
-                DrawTextRun(*d, int(lineX + seg.x), int(lineY), options, &rc, line.text.data() + seg.start,
+                DrawTextRun(*d, ToInt(lineX + seg.x), ToInt(lineY), options, &rc, line.text.data() + seg.start,
                             UINT(seg.length));
             }
             if (mark < 0) continue;
             if (mark < seg.length) {
-                const LONG x0 = lineX + seg.x + line.pos.Width(seg.start, mark);
-                const LONG x1 = lineX + seg.x + line.pos.Width(seg.start, mark + 1) - 1;
+                const Coord x0 = lineX + seg.x + line.pos.Width(seg.start, mark);
+                const Coord x1 = lineX + seg.x + line.pos.Width(seg.start, mark + 1) - 1;
                 Underline(dc, rc, !noClip, x0, x1, lineY + tm.tmAscent + 1);
                 mark = -1;
             } else {
@@ -369,11 +376,11 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
     } while (at < count && (calc || noClip || y <= rc.bottom));
 
     if (calc) {
-        rect->right = LONG(rect->left + widest);
-        rect->bottom = y;
+        rect->right = ToInt(rect->left + widest);
+        rect->bottom = ToInt(y);
     }
     // A height of zero would read as failure: the reference answers 1.
-    const int height = int(y - rc.top);
+    const int height = ToInt(y - rc.top);
     return height ? height : 1;
 }
 

@@ -15,6 +15,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 
 namespace gdi::detail::text {
@@ -45,8 +46,35 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
     if (auto it = font.glyphs.find(key); it != font.glyphs.end()) return it->second;
     Glyph g;
     FT_Face face = font.face;
-    SetSize(font, true);
     const FT_Int32 load = binary ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) : FT_LOAD_DEFAULT;
+    // The glyph's box in its own unturned space, whole pixels, y up: its
+    // hinted metrics cut to the font's cell (ascent above the baseline,
+    // descent below).  Turned, the box's corners are turned and the glyph
+    // keeps what falls in their bounding box.
+    long boxLeft = 0, boxRight = 0, boxTop = 0, boxBottom = 0;
+    SetSize(font, false);
+    if (FT_Load_Char(face, ch, load) == 0) {
+        const FT_Glyph_Metrics& m = face->glyph->metrics;
+        boxLeft = m.horiBearingX >> 6;
+        boxRight = (m.horiBearingX + m.width + 63) >> 6;
+        boxTop = std::min<long>((m.horiBearingY + 63) >> 6, font.tm.tmAscent);
+        boxBottom = std::max<long>((m.horiBearingY - m.height) >> 6, -long(font.tm.tmDescent));
+    }
+    const bool turned = font.escapement % 3600 != 0;
+    if (turned) {
+        const double a = font.escapement * 3.14159265358979323846 / 1800.0;
+        const double c = std::cos(a), s = std::sin(a);
+        double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
+        for (long cx : {boxLeft, boxRight}) {
+            for (long cy : {boxBottom, boxTop}) {
+                const double tx = cx * c - cy * s, ty = cx * s + cy * c;
+                x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
+            }
+        }
+        boxLeft = long(std::floor(x0)), boxRight = long(std::ceil(x1));
+        boxBottom = long(std::floor(y0)), boxTop = long(std::ceil(y1));
+    }
+    SetSize(font, true);
     if (FT_Load_Char(face, ch, load) == 0 &&
         FT_Render_Glyph(face->glyph, binary ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
         const FT_GlyphSlot slot = face->glyph;
@@ -61,10 +89,16 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
         for (int y = 0; y < g.height; ++y) {
             const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
             std::uint8_t* out = g.levels.data() + std::size_t(y) * std::size_t(g.width);
-            if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-                for (int x = 0; x < g.width; ++x) out[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? kFullLevel : 0;
-            } else {
-                for (int x = 0; x < g.width; ++x) out[x] = row[x] < 16 ? 0 : std::uint8_t((row[x] - 16) / 15);
+            const long up = g.top - y;  // the row's top edge above the baseline
+            if (up > boxTop || up - 1 < boxBottom) continue;
+            for (int x = 0; x < g.width; ++x) {
+                const long px = g.left + x;
+                if (px < boxLeft || px >= boxRight) continue;
+                if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
+                    out[x] = ((row[x >> 3] >> (7 - (x & 7))) & 1) ? kFullLevel : 0;
+                } else {
+                    out[x] = row[x] < 16 ? 0 : std::uint8_t((row[x] - 16) / 15);
+                }
             }
         }
     }

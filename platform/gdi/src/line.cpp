@@ -7,7 +7,8 @@
 // infinity (measured against the reference, in every octant).  The pixels
 // are drawn as runs through the PatBlt span machinery with a solid pattern
 // of the pen's colour, so clipping, formats and fast paths are the blit's.
-// Only pens one pixel wide are drawn as such; wider pens draw one pixel.
+// A styled one-pixel pen starts its pattern afresh at every LineTo
+// (measured); a wider pen draws a band with round ends (pen.cpp).
 #include "path.h"
 #include "raster.h"
 #include "shape_fill.h"
@@ -93,7 +94,18 @@ BOOL LineTo(HDC dc, int x, int y) {
         return TRUE;
     }
     const POINT from = d->state.position;
-    WithPenPattern(*d, [&] { DrawLinePixels(*d, from.x, from.y, x, y); });
+    const PenObj* pen = LookupPen(d->state.pen);
+    if (pen && pen->width <= 1 && IsDashed(pen->style)) {
+        DashWalk walk(pen->style);
+        walk.Line(from, POINT{x, y});
+        PaintDashes(*d, walk.Finish());
+    } else if (pen && pen->width > 1 && pen->style != PS_NULL) {
+        const POINT ends[] = {from, POINT{x, y}};
+        const Region band = WideStroke(ends, false, std::min(pen->width, 1 << 16));
+        WithPenPattern(*d, [&] { FillRegion(*d, band); });
+    } else {
+        WithPenPattern(*d, [&] { DrawLinePixels(*d, from.x, from.y, x, y); });
+    }
     d->state.position = POINT{x, y};
     return TRUE;
 }

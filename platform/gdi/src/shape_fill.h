@@ -56,15 +56,21 @@ struct DashedPixels {
 };
 class DashWalk {
 public:
-    explicit DashWalk(int style);
+    // phase: steps already taken, as Phase() reports them.
+    explicit DashWalk(int style, int phase = 0);
     void Step(POINT p);
     void Line(POINT a, POINT b);  // a's pixel up to b's, b excluded
     DashedPixels Finish();
+    int Phase() const { return phase_; }
 
 private:
     int lengths_[6] = {};
-    int count_ = 0, segment_ = 0, left_ = 0;
-    std::vector<RECT> on_, off_;
+    int count_ = 0, segment_ = 0, left_ = 0, phase_ = 0, cycle_ = 0;
+    struct Visit {
+        POINT p;
+        bool on;
+    };
+    std::vector<Visit> steps_;
 };
 // True for the styles a one-pixel pen draws with a pattern.
 inline bool IsDashed(int style) { return style >= PS_DASH && style <= PS_DASHDOTDOT; }

@@ -70,14 +70,13 @@ void Paint(Dc& dc, const ShapePixels& s) {
 }
 
 // The box a PS_INSIDEFRAME pen wider than a pixel draws on: shrunk so that
-// the pen's outer edge runs along the box's own pixels.
+// the pen's outer edge runs along the box's own pixels.  A box narrower
+// than the pen comes out inverted, and the pen then runs back across its
+// middle (measured).
 Box InsideFrame(const PenInfo& pen, const Box& b) {
     if (pen.style != PS_INSIDEFRAME || pen.width <= 1) return b;
     const int in = pen.width / 2, out = (pen.width - 1) / 2;
-    Box s{b.left + in, b.top + in, b.right - out, b.bottom - out};
-    if (s.right < s.left) s.left = s.right = (b.left + b.right) / 2;
-    if (s.bottom < s.top) s.top = s.bottom = (b.top + b.bottom) / 2;
-    return s;
+    return Box{b.left + in, b.top + in, b.right - out, b.bottom - out};
 }
 
 // The pen around what a shape covers and the brush inside it.  A one-pixel
@@ -172,13 +171,23 @@ void DrawRectangle(Dc& dc, const Box& box) {
         FillRegion(dc, Region::FromRect(box.left, box.top, box.right - 1, box.bottom - 1));
         return;
     }
-    // A box of one pixel draws nothing at all with a pen (measured).
-    if (box.right - box.left == 1 && box.bottom - box.top == 1) return;
+    // An empty box, or one of a single pixel, draws nothing at all with a
+    // pen, whatever its width (measured).
+    const int w = box.right - box.left, h = box.bottom - box.top;
+    if (w == 0 || h == 0 || (w == 1 && h == 1)) return;
     const Box b = InsideFrame(pen, box);
-    // A styled pen runs counter-clockwise from the top-right corner.
-    Paint(dc, Outline(pen, Region::FromRect(b.left, b.top, b.right, b.bottom), false, [&](DashWalk& walk) {
-        const POINT corners[] = {{b.right - 1, b.top}, {b.left, b.top}, {b.left, b.bottom - 1},
-                                 {b.right - 1, b.bottom - 1}};
+    // The outline runs counter-clockwise from the top-right corner, which is
+    // where a styled pen starts.
+    const POINT corners[] = {{b.right - 1, b.top}, {b.left, b.top}, {b.left, b.bottom - 1}, {b.right - 1, b.bottom - 1}};
+    const Region covered = Region::FromRect(b.left, b.top, b.right, b.bottom);
+    if (pen.width > 1) {
+        ShapePixels s;
+        s.pen = WideStroke(corners, true, pen.width);
+        s.inside = Region::Combine(covered, s.pen, RGN_DIFF);
+        Paint(dc, s);
+        return;
+    }
+    Paint(dc, Outline(pen, covered, false, [&](DashWalk& walk) {
         for (int i = 0; i < 4; ++i) walk.Line(corners[i], corners[(i + 1) % 4]);
     }));
 }

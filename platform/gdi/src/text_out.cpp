@@ -11,9 +11,20 @@
 // a dark text pulls a light background less than a light text pulls a dark
 // one.  They were measured class by class against the reference GDI.
 //
-// Binary text (NONANTIALIASED_QUALITY, and every 1-bpp target) sets the
-// text colour's pixel where a glyph covers.  Glyphs are drawn one after the
-// other, so where two overlap the second blends over the first.
+// On 16 bpp the channels are first widened to 8 bits by repeating their
+// top bits (the text colour as the surface holds it, widened the same
+// way), and the blend is cut back to the channel's bits.
+//
+// Binary text (NONANTIALIASED_QUALITY, a size whose gasp entry asks for no
+// grey, and every 1- or 8-bpp target) sets the text colour's pixel where a
+// glyph covers.  Glyphs are drawn one after the other, so where two
+// overlap the second blends over the first.
+//
+// Placement: the pen of unturned text steps by whole-pixel advances (the
+// monochrome hinter's for binary glyphs); the text cell's alignment moves
+// the start by the measured width (grey advances) and the ascent or
+// descent.  Turned text is placed by the rules written at the offsets
+// below, measured against the reference at several angles and positions.
 #include "glyph_cache.h"
 #include "raster.h"
 #include "text.h"
@@ -65,6 +76,37 @@ struct Painter {
     DWORD textPixel = 0;
     bool binary = false;
     bool direct32 = false;  // 0x00RRGGBB pixels
+    // 16 bpp: channels widened to 8 bits by repeating their top bits, the text
+    // colour as the surface holds it, the blend cut back to the channel.
+    bool direct16 = false;
+    struct Channel {
+        int shift = 0, bits = 0;
+        unsigned text = 0;  // the text colour's channel, widened
+        unsigned Widen(DWORD px) const {
+            const unsigned v = (px >> shift) & ((1u << bits) - 1);
+            return (v << (8 - bits)) | (v >> (2 * bits - 8));
+        }
+    } ch[3];
+
+    DWORD Blend16(DWORD d, unsigned level) const {
+        DWORD out = 0;
+        for (const Channel& c : ch) out |= DWORD(BlendChannel(c.Widen(d), c.text, level) >> (8 - c.bits)) << c.shift;
+        return out;
+    }
+    void SetUp16(DWORD rMask, DWORD gMask, DWORD bMask) {
+        const DWORD masks[3] = {rMask, gMask, bMask};
+        for (int i = 0; i < 3; ++i) {
+            DWORD m = masks[i];
+            int shift = 0, bits = 0;
+            while (m && !(m & 1)) m >>= 1, ++shift;
+            while (m & 1) m >>= 1, ++bits;
+            ch[i].shift = shift;
+            ch[i].bits = bits;
+            ch[i].text = ch[i].Widen(textPixel);
+        }
+        direct16 = ch[0].bits >= 4 && ch[0].bits <= 8 && ch[1].bits >= 4 && ch[1].bits <= 8 && ch[2].bits >= 4 &&
+                   ch[2].bits <= 8;
+    }
 
     void Glyph(const text::Glyph& g, int originX, int originY) const {
         if (g.width <= 0 || g.height <= 0) return;
@@ -98,6 +140,8 @@ struct Painter {
             if (!level) continue;
             if (level == text::kFullLevel) {
                 px[i] = textPixel;
+            } else if (direct16) {
+                px[i] = Blend16(px[i], level);
             } else if (direct32) {
                 const DWORD d = px[i];
                 px[i] = (BlendChannel((d >> 16) & 0xFF, GetRValue(text), level) << 16) |
@@ -201,10 +245,10 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     p.dst = dst;
     p.clip = clip;
     p.text = ResolveColor(dc, dc.state.textColor);
-    p.binary = !font->antialiased || dst->bpp == 1;
+    p.binary = !font->antialiased || dst->bpp <= 8;  // palette surfaces take binary glyphs
     p.direct32 = dst->bpp == 32 && dst->rMask == 0xFF0000 && dst->gMask == 0xFF00 && dst->bMask == 0xFF;
     p.textPixel = ColorToPixel(*dst, p.text);
-    if (dst->bpp == 8 && !p.binary) p.textPixel = NearestCached(*dst, p.text);
+    if (dst->bpp == 16) p.SetUp16(dst->rMask, dst->gMask, dst->bMask);
 
     // The pen steps by whole-pixel advances; along a turned baseline its
     // offset is the advance sum turned in double precision and truncated
