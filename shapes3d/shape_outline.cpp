@@ -246,8 +246,9 @@ static_assert(std::size(kShapes) == 80);
 
 // ---- boxes --------------------------------------------------------------------
 
-// Products before divisions, taken wide so that large boxes do not wrap.
-int MulDiv32(int a, int b, int c) { return int(std::int64_t(a) * b / c); }
+// a * b / c: the product before the division, taken wide so that large
+// boxes do not wrap.
+int ScaledBy(int a, int b, int c) { return int(std::int64_t(a) * b / c); }
 
 RECT Centred(const RECT& b, int bw, int bh) {
     const int l = (b.left + b.right - bw) / 2, t = (b.top + b.bottom - bh) / 2;
@@ -261,19 +262,19 @@ RECT Fitted(const RECT& b, int q, bool heightOverWidth) {
     int bw, bh;
     if (heightOverWidth) {
         if (h < w) {
-            bh = h, bw = MulDiv32(h, 32767, q);
-            if (bw > w) bw = w, bh = MulDiv32(w, q, 32767);
+            bh = h, bw = ScaledBy(h, 32767, q);
+            if (bw > w) bw = w, bh = ScaledBy(w, q, 32767);
         } else {
-            bw = w, bh = MulDiv32(w, q, 32767);
-            if (bh > h) bh = h, bw = MulDiv32(h, 32767, q);
+            bw = w, bh = ScaledBy(w, q, 32767);
+            if (bh > h) bh = h, bw = ScaledBy(h, 32767, q);
         }
     } else {
         if (h < w) {
-            bh = h, bw = MulDiv32(h, q, 32767);
-            if (bw > w) bw = w, bh = MulDiv32(w, 32767, q);
+            bh = h, bw = ScaledBy(h, q, 32767);
+            if (bw > w) bw = w, bh = ScaledBy(w, 32767, q);
         } else {
-            bw = w, bh = MulDiv32(w, 32767, q);
-            if (bh > h) bh = h, bw = MulDiv32(h, q, 32767);
+            bw = w, bh = ScaledBy(w, 32767, q);
+            if (bh > h) bh = h, bw = ScaledBy(h, q, 32767);
         }
     }
     return Centred(b, bw, bh);
@@ -316,8 +317,8 @@ int Evaluate(const Coord& c, int low, int high, int d, int k) {
 std::vector<POINT> RowPoints(const ShapeRow& row, const RECT& b) {
     const int w = b.right - b.left, h = std::abs(b.bottom - b.top);
     int kx = 0, ky = 0;
-    if (row.konst == Konst::Octagon) kx = ky = MulDiv32(w, 10113, 32767);
-    if (row.konst == Konst::Pentagon) kx = MulDiv32(w, 6579, 32767), ky = MulDiv32(h, 12515, 32767);
+    if (row.konst == Konst::Octagon) kx = ky = ScaledBy(w, 10113, 32767);
+    if (row.konst == Konst::Pentagon) kx = ScaledBy(w, 6579, 32767), ky = ScaledBy(h, 12515, 32767);
     std::vector<POINT> points;
     for (const Vertex& v : row.v) {
         if (v.x.c.anchor == Anchor::None) break;
@@ -333,7 +334,7 @@ std::vector<POINT> StarPoints(const Star& star, const RECT& b) {
     const int w = b.right - b.left, h = std::abs(b.bottom - b.top);
     const int cx = b.left + w / 2, cy = b.top + h / 2;
     const int outerX = w / 2, outerY = h / 2;
-    const int innerX = MulDiv32(w, star.innerFactor, 32767), innerY = MulDiv32(h, star.innerFactor, 32767);
+    const int innerX = ScaledBy(w, star.innerFactor, 32767), innerY = ScaledBy(h, star.innerFactor, 32767);
     std::vector<POINT> points(std::size_t(star.points));
     double a = 0;
     for (int k = 0; k < star.points; ++k) {

@@ -154,37 +154,38 @@ void RingClips(Sink& sink) {
 // what a hollow or transparent brush leaves alone shows.
 struct ShapeCall {
     const char* name;
-    bool curved;  // ellipses and round corners: no wide or styled pens here (see known-differences.md)
     BOOL (*draw)(HDC dc);
 };
 
 const ShapeCall kShapeCalls[] = {
-    {"rect-odd", false, [](HDC dc) { return Rectangle(dc, 3, 2, 40, 27); }},
-    {"rect-even", false, [](HDC dc) { return Rectangle(dc, 4, 4, 36, 30); }},
-    {"rect-tiny", false, [](HDC dc) { return Rectangle(dc, 10, 10, 12, 11); }},
-    {"rect-empty", false, [](HDC dc) { return Rectangle(dc, 10, 10, 10, 20); }},
-    {"rect-inverted", false, [](HDC dc) { return Rectangle(dc, 40, 27, 3, 2); }},
-    {"ellipse-odd", true, [](HDC dc) { return Ellipse(dc, 3, 2, 40, 27); }},
-    {"ellipse-even", true, [](HDC dc) { return Ellipse(dc, 2, 2, 42, 30); }},
-    {"ellipse-large", true, [](HDC dc) { return Ellipse(dc, -20, -9, 60, 40); }},
-    {"round", true, [](HDC dc) { return RoundRect(dc, 3, 2, 40, 27, 12, 9); }},
-    {"round-wide-corners", true, [](HDC dc) { return RoundRect(dc, 2, 3, 42, 29, 60, 50); }},
-    {"round-square-corners", false, [](HDC dc) { return RoundRect(dc, 3, 2, 40, 27, 2, 9); }},
-    {"pie-quarter", true, [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 21, 2, 2, 15); }},
-    {"pie-three-quarters", true, [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 2, 15, 21, 2); }},
-    {"pie-upper-half", true, [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 41, 15, 2, 15); }},
-    {"pie-even", true, [](HDC dc) { return Pie(dc, 2, 2, 42, 30, 21, 2, 2, 15); }},
-    {"pie-slant", true, [](HDC dc) { return Pie(dc, 3, 1, 40, 28, 45, -3, -5, 33); }},
-    {"pie-whole", true, [](HDC dc) { return Pie(dc, 3, 1, 40, 28, 30, 1, 30, 1); }},
-    {"triangle", false, [](HDC dc) {
+    {"rect-odd", [](HDC dc) { return Rectangle(dc, 3, 2, 40, 27); }},
+    {"rect-even", [](HDC dc) { return Rectangle(dc, 4, 4, 36, 30); }},
+    {"rect-tiny", [](HDC dc) { return Rectangle(dc, 10, 10, 12, 11); }},
+    {"rect-empty", [](HDC dc) { return Rectangle(dc, 10, 10, 10, 20); }},
+    {"rect-inverted", [](HDC dc) { return Rectangle(dc, 40, 27, 3, 2); }},
+    {"ellipse-odd", [](HDC dc) { return Ellipse(dc, 3, 2, 40, 27); }},
+    {"ellipse-even", [](HDC dc) { return Ellipse(dc, 2, 2, 42, 30); }},
+    {"ellipse-large", [](HDC dc) { return Ellipse(dc, -20, -9, 60, 40); }},
+    {"round", [](HDC dc) { return RoundRect(dc, 3, 2, 40, 27, 12, 9); }},
+    {"round-wide-corners", [](HDC dc) { return RoundRect(dc, 2, 3, 42, 29, 60, 50); }},
+    {"round-square-corners", [](HDC dc) { return RoundRect(dc, 3, 2, 40, 27, 2, 9); }},
+    {"pie-quarter", [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 21, 2, 2, 15); }},
+    {"pie-three-quarters", [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 2, 15, 21, 2); }},
+    {"pie-upper-half", [](HDC dc) { return Pie(dc, 2, 2, 41, 29, 41, 15, 2, 15); }},
+    {"pie-even", [](HDC dc) { return Pie(dc, 2, 2, 42, 30, 21, 2, 2, 15); }},
+    {"pie-odd-even", [](HDC dc) { return Pie(dc, 2, 2, 41, 30, 20, 2, 2, 15); }},
+    {"pie-even-odd", [](HDC dc) { return Pie(dc, 2, 2, 42, 29, 21, 28, 41, 15); }},
+    {"pie-slant", [](HDC dc) { return Pie(dc, 3, 1, 40, 28, 45, -3, -5, 33); }},
+    {"pie-whole", [](HDC dc) { return Pie(dc, 3, 1, 40, 28, 30, 1, 30, 1); }},
+    {"triangle", [](HDC dc) {
          const POINT p[] = {{2, 3}, {41, 12}, {20, 29}};
          return Polygon(dc, p, 3);
      }},
-    {"star", false, [](HDC dc) {
+    {"star", [](HDC dc) {
          const POINT p[] = {{22, 1}, {34, 29}, {3, 10}, {42, 10}, {9, 29}};
          return Polygon(dc, p, 5);
      }},
-    {"bow-tie", false, [](HDC dc) {
+    {"bow-tie", [](HDC dc) {
          const POINT p[] = {{3, 3}, {40, 27}, {40, 3}, {3, 27}};
          return Polygon(dc, p, 4);
      }},
@@ -193,21 +194,20 @@ const ShapeCall kShapeCalls[] = {
 struct PenCase {
     const char* name;
     int style, width;
-    bool straightOnly;  // drawn only on the straight shapes
 };
 
 const PenCase kPenCases[] = {
-    {"null", PS_NULL, 0, false},          {"solid1", PS_SOLID, 1, false},       {"solid0", PS_SOLID, 0, false},
-    {"solid4", PS_SOLID, 4, true},         {"solid5", PS_SOLID, 5, true},        {"inside1", PS_INSIDEFRAME, 1, false},
-    {"inside5", PS_INSIDEFRAME, 5, true},  {"inside4", PS_INSIDEFRAME, 4, true}, {"dash", PS_DASH, 1, true},
-    {"dot", PS_DOT, 1, true},              {"dashdot", PS_DASHDOT, 1, true},     {"dashdotdot", PS_DASHDOTDOT, 1, true},
+    {"null", PS_NULL, 0},          {"solid1", PS_SOLID, 1},      {"solid0", PS_SOLID, 0},
+    {"solid4", PS_SOLID, 4},       {"solid5", PS_SOLID, 5},      {"inside1", PS_INSIDEFRAME, 1},
+    {"inside5", PS_INSIDEFRAME, 5}, {"inside4", PS_INSIDEFRAME, 4}, {"dash", PS_DASH, 1},
+    {"dot", PS_DOT, 1},            {"dashdot", PS_DASHDOT, 1},   {"dashdotdot", PS_DASHDOTDOT, 1},
+    {"dash3", PS_DASH, 3},
 };
 
 void ShapeCalls(Sink& sink) {
     for (Format f : {Format::Dib32, Format::Dib8, Format::Mono}) {
         for (const ShapeCall& shape : kShapeCalls) {
             for (const PenCase& penCase : kPenCases) {
-                if (penCase.straightOnly && shape.curved) continue;
                 const std::string g = std::string("shape/") + FormatName(f) + "/" + shape.name + "/" + penCase.name;
                 HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
                 ValueList results;
@@ -281,11 +281,12 @@ void RegionCalls(Sink& sink) {
     }
 }
 
-// Dashed lines drawn with MoveToEx and LineTo in both background modes.
+// Styled and wide lines drawn with MoveToEx and LineTo in both background
+// modes: every LineTo starts the pattern afresh.
 void StyledLines(Sink& sink) {
-    for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+    for (int style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_SOLID}) {
         Surface s(Format::Dib32, 64, 20, 5);
-        HPEN pen = CreatePen(style, 1, RGB(0, 0, 200));
+        HPEN pen = CreatePen(style, style == PS_SOLID ? 3 : 1, RGB(0, 0, 200));
         HGDIOBJ old = SelectObject(s.dc, pen);
         SetBkColor(s.dc, RGB(0, 220, 0));
         MoveToEx(s.dc, 1, 2, nullptr);
@@ -293,6 +294,8 @@ void StyledLines(Sink& sink) {
         SetBkMode(s.dc, TRANSPARENT);
         MoveToEx(s.dc, 1, 6, nullptr);
         LineTo(s.dc, 62, 9);
+        LineTo(s.dc, 40, 18);
+        LineTo(s.dc, 40, 12);
         SelectObject(s.dc, old);
         DeleteObject(pen);
         s.Capture(sink, "styled-lines/style=" + std::to_string(style) + "|pixels");

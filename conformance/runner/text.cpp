@@ -73,6 +73,16 @@ void FontMetrics(Sink& sink) {
             }
         }
     }
+    // Widths: the font scaled across by lfWidth over its natural average width.
+    for (LONG width : {3, 5, 7, 10, 20, 40}) {
+        LOGFONTW lf = Font(u"Arial", -20);
+        lf.lfWidth = width;
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc, f);
+        Metrics(sink, dc, "width/" + std::to_string(width));
+        SelectObject(dc, old);
+        DeleteObject(f);
+    }
     // Fallbacks by pitch and family.
     for (BYTE pf : {BYTE(FIXED_PITCH | FF_MODERN), BYTE(FF_ROMAN), BYTE(FF_SWISS), BYTE(FIXED_PITCH)}) {
         LOGFONTW lf = Font(u"No Such Face", -20, FW_NORMAL, 0, 0, 0, pf);
@@ -82,15 +92,8 @@ void FontMetrics(Sink& sink) {
         SelectObject(dc, old);
         DeleteObject(f);
     }
-    // A fresh DC holds SYSTEM_FONT; its metrics are left out with the rest of
-    // SYSTEM_FONT's (below).
-    {
-        WCHAR face[LF_FACESIZE] = {};
-        ValueList f;
-        f << GetTextFaceW(dc, LF_FACESIZE, face);
-        for (WCHAR c : face) f << c;
-        sink.Values("stock/fresh-dc|face", f.v);
-    }
+    // A fresh DC holds SYSTEM_FONT (lfWidth 7: the font scaled across).
+    Metrics(sink, dc, "stock/fresh-dc");
     for (int stock : {SYSTEM_FONT, DEFAULT_GUI_FONT, ANSI_VAR_FONT, DEVICE_DEFAULT_FONT}) {
         HGDIOBJ f = GetStockObject(stock);
         LOGFONTW lf{};
@@ -102,9 +105,6 @@ void FontMetrics(Sink& sink) {
         for (WCHAR c : lf.lfFaceName) v << c;
         const std::string name = "stock/" + std::to_string(stock);
         sink.Values(name + "|logfont", v.v);
-        // SYSTEM_FONT asks for lfWidth 7, whose advances do not follow the
-        // width scaling the software GDI applies yet.
-        if (stock == SYSTEM_FONT) continue;
         HGDIOBJ old = SelectObject(dc, f);
         Metrics(sink, dc, name);
         SelectObject(dc, old);
@@ -217,6 +217,32 @@ void Renders(Sink& sink) {
     }
 }
 
+void Widths(Sink& sink) {
+    for (LONG width : {5, 7, 20}) {
+        for (LONG esc : {0, 900, 300}) {
+            Surface s(Format::Dib32, 96, 64, 3);
+            if (!s.Ok()) return;
+            LOGFONTW lf = Font(u"DejaVu Sans", -16, FW_BOLD, 0, 0, esc);
+            lf.lfWidth = width;
+            HFONT f = CreateFontIndirectW(&lf);
+            HGDIOBJ old = SelectObject(s.dc, f);
+            SetBkMode(s.dc, TRANSPARENT);
+            SetTextColor(s.dc, RGB(30, 60, 90));
+            ExtTextOutW(s.dc, esc ? 40 : 2, esc ? 60 : 4, 0, nullptr, reinterpret_cast<const WCHAR*>(u"Wide 8@"), 7,
+                        nullptr);
+            SelectObject(s.dc, old);
+            DeleteObject(f);
+            s.Capture(sink, "widths/" + std::to_string(width) + "/esc=" + std::to_string(esc) + "|pixels");
+        }
+    }
+    // The stock SYSTEM_FONT a fresh DC holds.
+    Surface s(Format::Dib32, 96, 32, 3);
+    if (!s.Ok()) return;
+    SetBkMode(s.dc, TRANSPARENT);
+    ExtTextOutW(s.dc, 2, 2, 0, nullptr, reinterpret_cast<const WCHAR*>(u"System @8"), 9, nullptr);
+    s.Capture(sink, "widths/system-font|pixels");
+}
+
 void Turned(Sink& sink) {
     for (LONG esc : {900, 450, 300, 1800, 2700, -300}) {
         for (UINT align : {UINT(TA_LEFT | TA_TOP), UINT(TA_CENTER | TA_TOP), UINT(TA_RIGHT | TA_BASELINE)}) {
@@ -236,6 +262,7 @@ void Turned(Sink& sink) {
 void RunText(Sink& sink) {
     FontMetrics(sink);
     Renders(sink);
+    Widths(sink);
     Turned(sink);
 }
 

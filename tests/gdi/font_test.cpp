@@ -246,3 +246,21 @@ TEST_F(FontTest, BadHandlesFail) {
     EXPECT_EQ(face[2], 0);
     EXPECT_GT(GetTextFaceW(dc_, 0, nullptr), 3);
 }
+
+// A fresh DC's SYSTEM_FONT (16 high, lfWidth 7, bold) resolves to the
+// system's Arial substitute scaled across; with Liberation Sans installed,
+// as on the reference system, its metrics and extent are those of Wine.
+TEST_F(FontTest, SystemFontIsScaledAcross) {
+    if (Face(dc_) != u"Liberation Sans") GTEST_SKIP() << "Liberation Sans is not the Arial substitute here";
+    TEXTMETRICW tm{};
+    ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+    EXPECT_EQ(tm.tmHeight, 16);
+    EXPECT_EQ(tm.tmAscent, 13);
+    EXPECT_EQ(tm.tmAveCharWidth, 7);
+    EXPECT_EQ(tm.tmMaxCharWidth, 13);
+    EXPECT_EQ(tm.tmWeight, 700);
+    EXPECT_EQ(Extent(dc_, u"Hello, World").cx, 71);
+    HGDIOBJ old = SelectObject(dc_, GetStockObject(DEVICE_DEFAULT_FONT));  // the same without lfWidth
+    EXPECT_EQ(Extent(dc_, u"Hello, World").cx, 83);
+    SelectObject(dc_, old);
+}

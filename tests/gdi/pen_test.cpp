@@ -240,6 +240,127 @@ const Picture kPictures[] = {
         "...........gggg####...........",
         "..............................",
     }},
+    {"ellipse-solid5", {
+        "................................",
+        "................................",
+        "...........#########............",
+        "........###############.........",
+        "......##################........",
+        ".....####################.......",
+        "....######################......",
+        "...##########aaaaa#########.....",
+        "...#######aaaaaaaaaa########....",
+        "..#######aaaaaaaaaaaa#######....",
+        "..######aaaaaaaaaaaaaa#######...",
+        "..######aaaaaaaaaaaaaaa######...",
+        "..#####aaaaaaaaaaaaaaaa######...",
+        "..#####aaaaaaaaaaaaaaaaa#####...",
+        "..#####aaaaaaaaaaaaaaaa######...",
+        "..######aaaaaaaaaaaaaaa######...",
+        "..######aaaaaaaaaaaaaa#######...",
+        "..#######aaaaaaaaaaaa#######....",
+        "...#######aaaaaaaaaa########....",
+        "...##########aaaaa#########.....",
+        "....######################......",
+        ".....####################.......",
+        "......##################........",
+        "........###############.........",
+        "...........#########............",
+        "................................",
+        "................................",
+        "................................",
+    }},
+    {"triangle-solid5", {
+        "................................",
+        "................................",
+        "...#######......................",
+        "..#############.................",
+        "..##################............",
+        "..#######################.......",
+        "...##########################...",
+        "...###########################..",
+        "....######aaa##################.",
+        "....#######aaaaaaa#############.",
+        ".....######aaaaaaaaaaa#########.",
+        ".....#######aaaaaaaaa#########..",
+        "......######aaaaaaaa##########..",
+        "......#######aaaaa###########...",
+        ".......######aaaa###########....",
+        ".......#######aa##########......",
+        "........#################.......",
+        "........################........",
+        ".........#############..........",
+        ".........############...........",
+        "..........##########............",
+        "..........########..............",
+        "..........#######...............",
+        "...........#####................",
+        "................................",
+        "................................",
+    }},
+    {"round-dot-opaque", {
+        "..........................",
+        "....g###ggg###ggg###gg....",
+        "...gaaaaaaaaaaaaaaaaaag...",
+        "..gaaaaaaaaaaaaaaaaaaaa#..",
+        ".#aaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaag.",
+        ".gaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".gaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".gaaaaaaaaaaaaaaaaaaaaaa#.",
+        ".#aaaaaaaaaaaaaaaaaaaaaag.",
+        ".#aaaaaaaaaaaaaaaaaaaaaag.",
+        ".#aaaaaaaaaaaaaaaaaaaaaag.",
+        ".gaaaaaaaaaaaaaaaaaaaaaa#.",
+        "..gaaaaaaaaaaaaaaaaaaaa#..",
+        "...gaaaaaaaaaaaaaaaaaa#...",
+        "....###ggg###ggg###ggg....",
+        "..........................",
+    }},
+    {"rect-inside5-narrow", {
+        "............",
+        "............",
+        "..#####.....",
+        ".#######....",
+        ".#######....",
+        ".#######....",
+        ".#######....",
+        ".#######....",
+        ".#######....",
+        "..#####.....",
+        "............",
+        "............",
+        "............",
+        "............",
+    }},
+    {"pie-odd-by-even", {
+        "................",
+        "................",
+        "................",
+        "................",
+        "................",
+        "................",
+        "..##............",
+        "..#a###.........",
+        "..#aaaa##.......",
+        "..#aaaaa#.......",
+        "...#aaaa#.......",
+        "...#aaaa#.......",
+        "....##aa#.......",
+        "......###.......",
+        "................",
+    }},
+    {"lines-dash-restart", {
+        "............................................",
+        "##################gggggg#######.............",
+        "..............................#.............",
+        ".###############..............#.............",
+        "................##########gggg#.............",
+        "..............................gg####........",
+        "..............................#.............",
+        "............................................",
+    }},
 };
 
 // Pen styles as CreatePen takes them; -1 is the stock null pen.
@@ -267,6 +388,22 @@ const Draw kDraws[] = {
          return Polygon(dc, p, 3);
      }},
     {"ellipse-dash", PS_DASH, 1, OPAQUE, [](HDC dc) { return Ellipse(dc, 1, 1, 29, 21); }},
+    {"ellipse-solid5", PS_SOLID, 5, OPAQUE, [](HDC dc) { return Ellipse(dc, 4, 4, 27, 23); }},
+    {"triangle-solid5", PS_SOLID, 5, OPAQUE, [](HDC dc) {
+         const POINT p[] = {{4, 4}, {28, 9}, {12, 21}};
+         return Polygon(dc, p, 3);
+     }},
+    {"round-dot-opaque", PS_DOT, 1, OPAQUE, [](HDC dc) { return RoundRect(dc, 1, 1, 25, 17, 12, 9); }},
+    {"rect-inside5-narrow", PS_INSIDEFRAME, 5, OPAQUE, [](HDC dc) { return Rectangle(dc, 3, 2, 6, 10); }},
+    {"pie-odd-by-even", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Pie(dc, 2, 2, 15, 14, 2, 7, 8, 13); }},
+    {"lines-dash-restart", PS_DASH, 1, OPAQUE, [](HDC dc) {
+         MoveToEx(dc, 0, 1, nullptr);
+         LineTo(dc, 30, 1);
+         LineTo(dc, 30, 7);
+         MoveToEx(dc, 1, 3, nullptr);
+         LineTo(dc, 8, 3);
+         return LineTo(dc, 36, 5);
+     }},
 };
 
 std::vector<std::string> Render(const Draw& d, int w, int h, int bpp) {
@@ -349,6 +486,32 @@ TEST(ShapePens, ShapeCallsAreRecordedWithTheirCoordinates) {
         for (const POINT& p : rec[i].points) got.push_back({p.x, p.y});
         EXPECT_EQ(got, want[i].second) << i;
     }
+}
+
+// On a monochrome bitmap a pen takes one of the two colours whole while a
+// solid brush of the same colour is dithered (measured: RGB(20, 30, 200) with
+// a yellowish background colour draws a black pen).
+TEST(ShapePens, PensOnMonochromeAreNotDithered) {
+    Canvas c;
+    raster_test::MakeMono(c, 20, 12);
+    PatBlt(c.dc, 0, 0, 20, 12, WHITENESS);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(20, 30, 200));
+    HBRUSH brush = CreateSolidBrush(RGB(128, 128, 128));
+    HGDIOBJ oldPen = SelectObject(c.dc, pen), oldBrush = SelectObject(c.dc, brush);
+    SetBkColor(c.dc, RGB(240, 240, 20));
+    EXPECT_TRUE(Rectangle(c.dc, 1, 1, 19, 11));
+    int white = 0;
+    for (int y = 1; y < 11; ++y)
+        for (int x = 1; x < 19; ++x) {
+            const bool rim = x == 1 || x == 18 || y == 1 || y == 10;
+            if (rim) EXPECT_EQ(c.Color(x, y), RGB(0, 0, 0)) << x << "," << y;
+            else white += c.Color(x, y) == RGB(255, 255, 255);
+        }
+    EXPECT_EQ(white, 16 * 8 / 2);  // grey 128 is a checkerboard
+    SelectObject(c.dc, oldPen);
+    SelectObject(c.dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
 }
 
 TEST(ShapePens, BadHandlesFailAndNullBrushesLeaveTheInside) {

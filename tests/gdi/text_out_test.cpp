@@ -253,6 +253,27 @@ TEST(TextOutTest, TurnedTextLandsWhereTheReferenceDrawsIt) {
     }
 }
 
+// The vector blend of 32-bpp text gives the table blend's pixels for every
+// text colour channel value over destinations of every value (the generic
+// path turns the vector blend off).
+TEST(TextOutTest, VectorBlendEqualsTheTables) {
+    for (int t = 0; t < 256; ++t) {
+        const COLORREF text = RGB(t, 255 - t, (t * 7) & 255);
+        std::vector<DWORD> pictures[2];
+        for (int generic = 0; generic < 2; ++generic) {
+            soft::ForceGenericPath(generic != 0);
+            TextCanvas c(120, 30, RGB(0, 0, 0), -13);
+            std::mt19937 fill{std::uint32_t(t)};
+            Randomise(c.c, fill);
+            SetTextColor(c.c.dc, text);
+            ExtTextOutW(c.c.dc, 1, 1, 0, nullptr, W(u"@&%$#Oagsw8BQWjmk"), 17, nullptr);
+            pictures[generic] = Pixels(c.c);
+        }
+        soft::ForceGenericPath(false);
+        ASSERT_EQ(pictures[0], pictures[1]) << "text " << std::hex << text;
+    }
+}
+
 // The recorder sees the call as given.
 TEST(TextOutTest, RecorderListsTheCall) {
     TextCanvas t(20, 20, RGB(255, 255, 255));

@@ -4,7 +4,10 @@
 // blit driver, which clips each to the DC's clip and picks the span
 // function once per rectangle; the brush is realised by the same code as
 // PatBlt's.  A polygon is its region (in the DC's fill mode) filled with the
-// brush, then its closed outline drawn with the pen, each vertex once.
+// brush, then its closed outline drawn with the pen, each vertex once: a
+// styled pen's pattern runs on from edge to edge from the first vertex, a
+// wide pen is a stroke (pen.cpp) that the brush stops short of.  Pens keep
+// their colour undithered on every surface (PenColor).
 #include "raster.h"
 #include "shape_fill.h"
 
@@ -64,7 +67,7 @@ void DrawPolygon(Dc& dc, const POINT* points, int count) {
         FillRegion(dc, inside);
         return;
     }
-    const int width = std::max(1, std::min(pen->width, 1 << 16));
+    const int width = std::max(1, std::min(pen->width, kWidestPen));
     if (width > 1) {
         const Region stroke = WideStroke(std::span<const POINT>(points, std::size_t(count)), true, width);
         FillRegion(dc, Region::Combine(inside, stroke, RGN_DIFF));
@@ -75,7 +78,7 @@ void DrawPolygon(Dc& dc, const POINT* points, int count) {
     if (IsDashed(pen->style)) {
         DashWalk walk(pen->style);
         for (int i = 0; i < count; ++i) walk.Line(points[i], points[(i + 1) % count]);
-        PaintDashes(dc, walk.Finish());
+        PaintDashes(dc, walk.Finish(dc.state.bkMode == OPAQUE));
         return;
     }
     WithPenPattern(dc, [&] {

@@ -218,16 +218,17 @@ void FillMetrics(Font& f, const LOGFONTW& lf) {
     tm.tmExternalLeading = gap > 0 ? Scale(gap, f.ppem, upem) : 0;
 
     long avg = os2 && os2->xAvgCharWidth > 0 ? os2->xAvgCharWidth : upem / 2;
-    f.ppemX = f.ppem;
-    if (lf.lfWidth > 0) {
-        LONG natural = Scale(avg, f.ppem, upem);
-        if (natural < 1) natural = 1;
-        long long px = ((long long)lf.lfWidth * f.ppem + natural / 2) / natural;
-        f.ppemX = int(px < 1 ? 1 : (px > 0x7FFF ? 0x7FFF : px));
+    tm.tmAveCharWidth = Scale(avg, f.ppem, upem);
+    tm.tmMaxCharWidth = Scale(face->bbox.xMax - face->bbox.xMin, f.ppem, upem);
+    // lfWidth scales the font across by lfWidth over its natural average
+    // width: advances are the hinted ones scaled and rounded up, the glyphs
+    // are scaled through FreeType's transform, the widest glyph rounded.
+    if (lf.lfWidth > 0 && tm.tmAveCharWidth > 0 && lf.lfWidth != tm.tmAveCharWidth) {
+        f.widthNum = lf.lfWidth;
+        f.widthDen = tm.tmAveCharWidth;
+        tm.tmMaxCharWidth = LONG((2LL * tm.tmMaxCharWidth * f.widthNum + f.widthDen) / (2LL * f.widthDen));
+        tm.tmAveCharWidth = lf.lfWidth;
     }
-    tm.tmAveCharWidth = Scale(avg, f.ppemX, upem);
-    if (lf.lfWidth > 0) tm.tmAveCharWidth = lf.lfWidth;
-    tm.tmMaxCharWidth = Scale(face->bbox.xMax - face->bbox.xMin, f.ppemX, upem);
     tm.tmWeight = os2 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);
     tm.tmOverhang = 0;
     tm.tmDigitizedAspectX = 96;
@@ -288,15 +289,18 @@ Font* Realize(const LOGFONTW& lf) {
 }
 
 int Advance(Font& font, char32_t ch, bool binary) {
+    if (ch < 256 && font.latinAdvances[binary][ch] >= 0) return font.latinAdvances[binary][ch];
     auto& cache = binary ? font.binaryAdvances : font.advances;
     if (auto it = cache.find(ch); it != cache.end()) return it->second;
     FT_Face face = font.face;
     FT_Set_Transform(face, nullptr, nullptr);
-    FT_Set_Pixel_Sizes(face, FT_UInt(font.ppemX), FT_UInt(font.ppem));
+    FT_Set_Pixel_Sizes(face, FT_UInt(font.ppem), FT_UInt(font.ppem));
     const FT_Int32 load = binary ? (FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) : FT_LOAD_DEFAULT;
     int adv = 0;
     if (FT_Load_Char(face, ch, load) == 0) adv = int((face->glyph->advance.x + 32) >> 6);
+    if (font.widthDen > 0 && adv > 0) adv = int((1LL * adv * font.widthNum + font.widthDen - 1) / font.widthDen);
     cache.emplace(ch, adv);
+    if (ch < 256) font.latinAdvances[binary][ch] = adv;
     return adv;
 }
 

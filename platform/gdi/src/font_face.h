@@ -15,7 +15,10 @@
 // Sizes: lfHeight < 0 is the em height in pixels; > 0 is the cell height
 // (usWinAscent + usWinDescent scaled), turned into the em height rounded
 // to whole pixels; 0 is a cell height of 16.  Ascent and descent are
-// usWinAscent and usWinDescent scaled to that em and rounded.
+// usWinAscent and usWinDescent scaled to that em and rounded.  lfWidth
+// scales the font across by lfWidth / (its natural tmAveCharWidth): the
+// hinted advances scaled and rounded up, the outlines through FreeType's
+// transform (SYSTEM_FONT, lfWidth 7, is the one that matters).
 #pragma once
 
 #include <gdi/gdi.h>
@@ -38,6 +41,8 @@ struct Glyph {
     int left = 0, top = 0;
     int width = 0, height = 0;
     std::vector<std::uint8_t> levels;
+    // Per row, the columns [spanFirst, spanLast) outside which it is empty.
+    std::vector<std::uint16_t> spanFirst, spanLast;
     // The pen's advance in 26.6 pixels along x and y (y up), for turned text.
     long advanceX = 0, advanceY = 0;
 };
@@ -46,7 +51,7 @@ struct Glyph {
 struct Font {
     FT_Face face = nullptr;
     int ppem = 0;          // em height in pixels
-    int ppemX = 0;         // em width in pixels (differs with lfWidth)
+    int widthNum = 0, widthDen = 0;  // lfWidth over the natural average width, when set
     TEXTMETRICW tm{};
     std::u16string faceName;  // what GetTextFaceW reports
     int escapement = 0;       // tenths of a degree
@@ -55,8 +60,15 @@ struct Font {
     bool antialiased = true;
     // Advances of the unturned font by character, grey and binary hinting.
     std::unordered_map<char32_t, int> advances, binaryAdvances;
-    // Rendered glyphs by (glyph index << 1) | binary.
+    // Rendered glyphs by (character << 1) | binary; the first 256 characters
+    // also straight from an array (map nodes never move).
     std::unordered_map<std::uint64_t, Glyph> glyphs;
+    const Glyph* latinGlyphs[2][256] = {};
+    int latinAdvances[2][256];
+    Font() {
+        for (auto& row : latinAdvances)
+            for (int& a : row) a = -1;
+    }
 };
 
 // Every use of FreeType and of the caches goes through this lock: FT_Face

@@ -22,17 +22,28 @@ namespace gdi::detail::text {
 
 namespace {
 
-void SetSize(Font& font, bool turned) {
-    FT_Face face = font.face;
-    FT_Set_Pixel_Sizes(face, FT_UInt(font.ppemX), FT_UInt(font.ppem));
+// The glyph transform: lfWidth's scale across, then the turn.
+bool Transform(const Font& font, bool turned, double m[4]) {
+    const double sx = font.widthDen > 0 ? double(font.widthNum) / double(font.widthDen) : 1.0;
+    double c = 1.0, s = 0.0;
     if (turned && font.escapement % 3600 != 0) {
         const double a = font.escapement * (3.14159265358979323846 / 1800.0);
-        const double c = std::cos(a), s = std::sin(a);
+        c = std::cos(a), s = std::sin(a);
+    }
+    m[0] = c * sx, m[1] = -s, m[2] = s * sx, m[3] = c;
+    return sx != 1.0 || s != 0.0 || c != 1.0;
+}
+
+void SetSize(Font& font, bool turned) {
+    FT_Face face = font.face;
+    FT_Set_Pixel_Sizes(face, FT_UInt(font.ppem), FT_UInt(font.ppem));
+    double t[4];
+    if (Transform(font, turned, t)) {
         FT_Matrix m;
-        m.xx = FT_Fixed(std::lround(c * 65536.0));
-        m.xy = FT_Fixed(std::lround(-s * 65536.0));
-        m.yx = FT_Fixed(std::lround(s * 65536.0));
-        m.yy = FT_Fixed(std::lround(c * 65536.0));
+        m.xx = FT_Fixed(std::lround(t[0] * 65536.0));
+        m.xy = FT_Fixed(std::lround(t[1] * 65536.0));
+        m.yx = FT_Fixed(std::lround(t[2] * 65536.0));
+        m.yy = FT_Fixed(std::lround(t[3] * 65536.0));
         FT_Set_Transform(face, &m, nullptr);
     } else {
         FT_Set_Transform(face, nullptr, nullptr);
@@ -42,6 +53,7 @@ void SetSize(Font& font, bool turned) {
 }  // namespace
 
 const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
+    if (ch < 256 && font.latinGlyphs[binary][ch]) return *font.latinGlyphs[binary][ch];
     const std::uint64_t key = (std::uint64_t(ch) << 1) | (binary ? 1 : 0);
     if (auto it = font.glyphs.find(key); it != font.glyphs.end()) return it->second;
     Glyph g;
@@ -60,14 +72,12 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
         boxTop = std::min<long>((m.horiBearingY + 63) >> 6, font.tm.tmAscent);
         boxBottom = std::max<long>((m.horiBearingY - m.height) >> 6, -long(font.tm.tmDescent));
     }
-    const bool turned = font.escapement % 3600 != 0;
-    if (turned) {
-        const double a = font.escapement * 3.14159265358979323846 / 1800.0;
-        const double c = std::cos(a), s = std::sin(a);
+    double t[4];
+    if (Transform(font, true, t)) {
         double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
         for (long cx : {boxLeft, boxRight}) {
             for (long cy : {boxBottom, boxTop}) {
-                const double tx = cx * c - cy * s, ty = cx * s + cy * c;
+                const double tx = cx * t[0] + cy * t[1], ty = cx * t[2] + cy * t[3];
                 x0 = std::min(x0, tx), x1 = std::max(x1, tx), y0 = std::min(y0, ty), y1 = std::max(y1, ty);
             }
         }
@@ -81,11 +91,14 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
         const FT_Bitmap& bm = slot->bitmap;
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
-        g.width = int(bm.width);
-        g.height = int(bm.rows);
+        // Glyphs wider or taller than 65535 pixels are not drawn.
+        const bool fits = bm.width < 0xFFFF && bm.rows < 0xFFFF;
+        g.width = fits ? int(bm.width) : 0;
+        g.height = fits ? int(bm.rows) : 0;
         g.advanceX = slot->advance.x;
         g.advanceY = slot->advance.y;
-        g.levels.assign(std::size_t(g.width) * std::size_t(g.height), 0);
+        // 8 bytes of padding: vector blends read a row's tail eight at a time.
+        g.levels.assign(std::size_t(g.width) * std::size_t(g.height) + 8, 0);
         for (int y = 0; y < g.height; ++y) {
             const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
             std::uint8_t* out = g.levels.data() + std::size_t(y) * std::size_t(g.width);
@@ -102,8 +115,20 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
             }
         }
     }
+    g.spanFirst.assign(std::size_t(g.height), 0);
+    g.spanLast.assign(std::size_t(g.height), 0);
+    for (int y = 0; y < g.height; ++y) {
+        const std::uint8_t* row = g.levels.data() + std::size_t(y) * std::size_t(g.width);
+        int first = 0, last = g.width;
+        while (first < last && !row[first]) ++first;
+        while (last > first && !row[last - 1]) --last;
+        g.spanFirst[std::size_t(y)] = std::uint16_t(first);
+        g.spanLast[std::size_t(y)] = std::uint16_t(last);
+    }
     FT_Set_Transform(face, nullptr, nullptr);
-    return font.glyphs.emplace(key, std::move(g)).first->second;
+    const Glyph& stored = font.glyphs.emplace(key, std::move(g)).first->second;
+    if (ch < 256) font.latinGlyphs[binary][ch] = &stored;
+    return stored;
 }
 
 }  // namespace gdi::detail::text

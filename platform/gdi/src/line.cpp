@@ -98,10 +98,10 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (pen && pen->width <= 1 && IsDashed(pen->style)) {
         DashWalk walk(pen->style);
         walk.Line(from, POINT{x, y});
-        PaintDashes(*d, walk.Finish());
+        PaintDashes(*d, walk.Finish(d->state.bkMode == OPAQUE));
     } else if (pen && pen->width > 1 && pen->style != PS_NULL) {
         const POINT ends[] = {from, POINT{x, y}};
-        const Region band = WideStroke(ends, false, std::min(pen->width, 1 << 16));
+        const Region band = WideStroke(ends, false, std::min(pen->width, kWidestPen));
         WithPenPattern(*d, [&] { FillRegion(*d, band); });
     } else {
         WithPenPattern(*d, [&] { DrawLinePixels(*d, from.x, from.y, x, y); });

@@ -1,14 +1,17 @@
 // Wide and styled pen outlines.
 //
-// A pen wider than one pixel draws geometrically: every vertex of the
-// outline gets a round blot the pen's width across (the pixels of an
-// elliptic region that size, centred on the vertex with the extra pixel of
-// an even width to the upper left), and every edge between two vertices the
-// band the pen's width across around it.  The outline is their union, as a
-// banded region, filled through the blit path like any other shape.  The
-// curves (ellipses, rounded corners, pies) are their rims' pixels joined
-// vertex to vertex, so that their pen is the union of the blots along the
-// rim.
+// A pen wider than one pixel draws geometrically, as the reference draws a
+// cosmetic pen created wider than a pixel (the same pixels as a geometric
+// pen with round ends and joins): every vertex of the outline gets a round
+// blot the pen's width across (the pixels of an elliptic region that size,
+// centred on the vertex with the extra pixel of an even width to the upper
+// left), and every edge between two vertices a band the pen's width across
+// (AddBand has the measured rounding of its corners).  The outline is their
+// union, a banded region filled through the blit path like any other
+// shape.  Curves are strokes through every pixel of their one-pixel rim.
+//
+// A styled pen one pixel wide walks the outline pixel by pixel through its
+// pattern of dashes and gaps; wider styled pens draw solid (measured).
 #include "raster.h"
 #include "shape_fill.h"
 
@@ -51,15 +54,17 @@ void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w) {
     }
     // A slanted edge: the quadrilateral w across, its sides the edge moved
     // by plus and minus half the pen's width at right angles.  Each side's
-    // offset s is rounded to whole pixels half up, except that a side lying
-    // to the right (s.x > 0) goes one more half pixel right and one more
-    // half pixel away from the edge vertically (fitted to the reference's
-    // flat-ended bands in all directions and widths 2 to 7).
+    // offset s is rounded to whole pixels (x halves to the left, y halves
+    // downwards on the screen), except that a side lying to the right
+    // (s.x > 0) goes one more half pixel right and one more half pixel away
+    // from the edge vertically (fitted to the reference's flat-ended bands
+    // in all directions and widths 2 to 7).
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::hypot(dx, dy);
     const double nx = -dy / len * w / 2.0, ny = dx / len * w / 2.0;
     auto offset = [](double sx, double sy) {
         if (sx > 0) return POINT{LONG(std::floor(sx + 1.0)), LONG(std::floor(sy + (sy > 0 ? 1.0 : 0.0)))};
-        return POINT{LONG(std::floor(sx + 0.5)), LONG(std::floor(sy + 0.5))};
+        // An exact half on the left goes further left (measured).
+        return POINT{LONG(std::ceil(sx - 0.5)), LONG(std::floor(sy + 0.5))};
     };
     const POINT p = offset(nx, ny), m = offset(-nx, -ny);
     const POINT quad[4] = {POINT{a.x + p.x, a.y + p.y}, POINT{b.x + p.x, b.y + p.y}, POINT{b.x + m.x, b.y + m.y},
@@ -78,24 +83,9 @@ Region WideStroke(std::span<const POINT> points, bool closed, int width) {
         AddBlot(rows, points[i], width);
         if (i + 1 < n || (closed && n > 1)) {
             const POINT a = points[i], b = points[(i + 1) % n];
-            if (std::abs(a.x - b.x) > 1 || std::abs(a.y - b.y) > 1) AddBand(rows, a, b, width);
+            if (a.x != b.x || a.y != b.y) AddBand(rows, a, b, width);
         }
     }
-    return Region::FromRects(rows);
-}
-
-Region WideStroke(const Region& rim, int width) {
-    std::vector<RECT> rows;
-    for (const RECT& r : rim.Rects())
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            // A run of rim pixels on one row: the blots at its ends and the
-            // band between them.
-            AddBlot(rows, POINT{r.left, y}, width);
-            if (r.right - 1 > r.left) {
-                AddBlot(rows, POINT{r.right - 1, y}, width);
-                AddBand(rows, POINT{r.left, y}, POINT{r.right - 1, y}, width);
-            }
-        }
     return Region::FromRects(rows);
 }
 
@@ -132,16 +122,22 @@ void DashWalk::Line(POINT a, POINT b) {
 }
 
 // A pixel the outline passes twice (where a polygon's edges cross) shows
-// what the later pass drew.
-DashedPixels DashWalk::Finish() {
+// what the later pass drew, except that in TRANSPARENT mode a later gap
+// leaves an earlier dash alone.
+DashedPixels DashWalk::Finish(bool opaque) {
     std::stable_sort(steps_.begin(), steps_.end(), [](const Visit& a, const Visit& b) {
         return a.p.y != b.p.y ? a.p.y < b.p.y : a.p.x < b.p.x;
     });
     std::vector<RECT> on, off;
-    for (std::size_t i = 0; i < steps_.size(); ++i) {
-        if (i + 1 < steps_.size() && steps_[i + 1].p.x == steps_[i].p.x && steps_[i + 1].p.y == steps_[i].p.y) continue;
+    for (std::size_t i = 0; i < steps_.size();) {
+        std::size_t j = i;
+        bool anyOn = false;
+        for (; j < steps_.size() && steps_[j].p.x == steps_[i].p.x && steps_[j].p.y == steps_[i].p.y; ++j)
+            anyOn = anyOn || steps_[j].on;
         const POINT p = steps_[i].p;
-        (steps_[i].on ? on : off).push_back(RECT{p.x, p.y, p.x + 1, p.y + 1});
+        const bool isOn = opaque ? steps_[j - 1].on : anyOn;
+        (isOn ? on : off).push_back(RECT{p.x, p.y, p.x + 1, p.y + 1});
+        i = j;
     }
     steps_.clear();
     return DashedPixels{Region::FromRects(on), Region::FromRects(off)};

@@ -60,7 +60,8 @@ public:
     explicit DashWalk(int style, int phase = 0);
     void Step(POINT p);
     void Line(POINT a, POINT b);  // a's pixel up to b's, b excluded
-    DashedPixels Finish();
+    // opaque: the DC's background mode is OPAQUE.
+    DashedPixels Finish(bool opaque);
     int Phase() const { return phase_; }
 
 private:
@@ -91,10 +92,13 @@ Region FrameOf(const Region& region, int w, int h);
 // its edges with the pen.
 void DrawPolygon(Dc& dc, const POINT* points, int count);
 
-// A pen wider than one pixel (pen.cpp): round blots the pen's width across
-// at the vertices, bands between them; for a rim, along its pixels.
+// Pens are drawn at most this wide: a wider one costs time and memory out
+// of all proportion to any surface (Win32 sets no limit).
+inline constexpr int kWidestPen = 1024;
+
+// A pen wider than one pixel along a polyline (pen.cpp): round blots the
+// pen's width across at the vertices, bands between them.
 Region WideStroke(std::span<const POINT> points, bool closed, int width);
-Region WideStroke(const Region& rim, int width);
 
 // The pixels of an elliptic region made from the box (region_shapes.cpp).
 Region EllipseCoverage(int left, int top, int right, int bottom);

@@ -1,19 +1,30 @@
 // Rectangles, rounded rectangles, ellipses and pies.
 //
-// Each call turns its box into two sets of pixels, what the brush paints
-// and what the pen paints, as banded regions, and fills them through the
-// clipped blit path: the interior first with the DC's brush, then the
-// outline with the pen.  The sets never overlap, so the order only matters
-// for the recorder.
+// Each call turns its box into what the brush paints, what the pen paints
+// and, for a styled pen, its gaps, as banded regions, and fills them
+// through the clipped blit path: the brush first, then the gaps in the
+// background colour (OPAQUE mode only), then the pen.
 //
-// Coverage, as the reference draws it:
+// Coverage, as the reference draws it (every rule below was measured):
 //   * Rectangle(l, t, r, b) with a pen covers the box's pixels [l, r) x
-//     [t, b), the pen on the one-pixel ring around it; with the null pen the
-//     brush alone covers one pixel less on the right and at the bottom.
+//     [t, b), the pen on the one-pixel ring around it and the brush inside
+//     the ring; with the null pen the brush alone covers one pixel less on
+//     the right and at the bottom.  The outline runs counter-clockwise from
+//     the top-right corner, which is where a styled pen's pattern starts.
 //   * Ellipse(l, t, r, b) covers the pixels of the elliptic region of the
 //     box grown by one pixel on the right and at the bottom (so that it
-//     also reaches the box's last column and row), with or without a pen;
-//     a one-pixel pen takes the pixels that have a neighbour outside.
+//     also reaches the box's last column and row), with or without a pen.
+//     Its rim, the covered pixels with a neighbour outside, is the outline:
+//     a one-pixel pen takes it, a styled pen walks it counter-clockwise from
+//     the right, a wider pen strokes it as a polyline through every rim
+//     pixel (pen.cpp).  The brush covers the whole shape under the pen.
+//   * RoundRect is an ellipse of the corner size cut at its middle and
+//     pulled apart to the box; corners two pixels or less across make it a
+//     rectangle.  Its styled pen starts where the upper right arc begins.
+//   * Pie is a polygon: the rim's pixels between the radials, then the
+//     centre (see PieOutline).
+//   * PS_INSIDEFRAME pens wider than a pixel draw on the box shrunk by the
+//     pen's halves; other wide pens centre on the one-pixel outline.
 #include "raster.h"
 #include "shape_fill.h"
 
@@ -21,6 +32,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 namespace gdi::detail {
@@ -57,12 +69,10 @@ PenInfo PenOf(const Dc& dc) {
     if (const PenObj* pen = LookupPen(dc.state.pen); pen && pen->style != PS_NULL) {
         info.none = false;
         info.style = pen->style;
-        info.width = std::max(1, std::min(pen->width, 1 << 16));
+        info.width = std::max(1, std::min(pen->width, kWidestPen));
     }
     return info;
 }
-
-bool HasPen(const Dc& dc) { return !PenOf(dc).none; }
 
 void Paint(Dc& dc, const ShapePixels& s) {
     FillRegion(dc, s.inside);
@@ -79,36 +89,9 @@ Box InsideFrame(const PenInfo& pen, const Box& b) {
     return Box{b.left + in, b.top + in, b.right - out, b.bottom - out};
 }
 
-// The pen around what a shape covers and the brush inside it.  A one-pixel
-// pen takes the rim (the covered pixels with a neighbour outside), a styled
-// one walks the outline in drawing order (walk), a wider pen lays round
-// blots along the rim.
-//
-// The brush of a curved shape covers its rim too, so that a styled pen's
-// gaps show the brush in TRANSPARENT mode; a rectangle's brush stops inside
-// the rim, gaps and all (measured).
-ShapePixels Outline(const PenInfo& pen, const Region& covered, bool brushUnderRim,
-                    const std::function<void(DashWalk&)>& walk) {
-    ShapePixels s;
-    if (covered.Empty()) return s;
-    const Region rim = FrameOf(covered, 1, 1);
-    if (pen.width <= 1 && IsDashed(pen.style) && walk) {
-        DashWalk dashes(pen.style);
-        walk(dashes);
-        DashedPixels d = dashes.Finish();
-        s.pen = std::move(d.on);
-        s.gaps = std::move(d.off);
-    } else {
-        s.pen = pen.width <= 1 ? rim : WideStroke(rim, pen.width);
-    }
-    s.inside = Region::Combine(covered, s.pen, RGN_DIFF);
-    if (!brushUnderRim) s.inside = Region::Combine(s.inside, s.gaps, RGN_DIFF);
-    return s;
-}
-
 // The rim's pixels counter-clockwise on the screen from the right, as a
 // styled pen walks an ellipse.
-std::vector<POINT> RimInOrder(const Region& rim, const Box& b) {
+std::vector<POINT> RimInOrder(const Region& rim, const Box& b, int startRow) {
     struct AtAngle {
         double angle;
         POINT p;
@@ -119,29 +102,61 @@ std::vector<POINT> RimInOrder(const Region& rim, const Box& b) {
         for (LONG y = r.top; y < r.bottom; ++y)
             for (LONG x = r.left; x < r.right; ++x) {
                 double a = std::atan2(double(cy2 - 2ll * y), double(2ll * x - cx2));
-                if (a < 0) a += 2 * M_PI;
+                if (a < 0) a += 2 * std::numbers::pi;
                 at.push_back({a, POINT{x, y}});
             }
     std::sort(at.begin(), at.end(), [](const AtAngle& u, const AtAngle& v) { return u.angle < v.angle; });
+    // The walk starts on the right edge where the upper right arc begins.
+    std::size_t start = 0;
+    const LONG rightmost = rim.Extents().right - 1;
+    for (std::size_t i = 0; i < at.size(); ++i)
+        if (at[i].p.x == rightmost && at[i].p.y == startRow) {
+            start = i;
+            break;
+        }
     std::vector<POINT> out;
     out.reserve(at.size());
-    for (const AtAngle& a : at) out.push_back(a.p);
+    for (std::size_t i = 0; i < at.size(); ++i) out.push_back(at[(start + i) % at.size()].p);
     return out;
 }
 
-// coverage(box, grow): the shape's pixels for the box grown by grow pixels
-// on every side (shrunk when negative).
-void DrawCurve(Dc& dc, const Box& box, const std::function<Region(const Box&, int)>& coverage) {
+// The pen around what a curved shape covers and the brush inside it.  The
+// pen runs along the rim (the covered pixels with a neighbour outside)
+// counter-clockwise from the right: a one-pixel pen takes the rim, a styled
+// one walks it with its pattern, a wider one strokes it as a closed
+// polyline through every rim pixel.  The brush covers the rim too, so that
+// a styled pen's gaps show it in TRANSPARENT mode (measured).
+ShapePixels Outline(const PenInfo& pen, const Region& covered, const Box& b, int startRow, bool opaque) {
+    ShapePixels s;
+    if (covered.Empty()) return s;
+    const Region rim = FrameOf(covered, 1, 1);
+    if (pen.width > 1) {
+        s.pen = WideStroke(RimInOrder(rim, b, startRow), true, pen.width);
+    } else if (IsDashed(pen.style)) {
+        DashWalk walk(pen.style);
+        for (POINT p : RimInOrder(rim, b, startRow)) walk.Step(p);
+        DashedPixels d = walk.Finish(opaque);
+        s.pen = std::move(d.on);
+        s.gaps = std::move(d.off);
+    } else {
+        s.pen = rim;
+    }
+    s.inside = Region::Combine(covered, s.pen, RGN_DIFF);
+    return s;
+}
+
+// cornerHeight(box): the height of the ellipse that makes the upper right
+// arc, whose first row the pen's walk starts on.
+void DrawCurve(Dc& dc, const Box& box, const std::function<Region(const Box&)>& coverage,
+               const std::function<int(const Box&)>& cornerHeight) {
     const PenInfo pen = PenOf(dc);
     if (pen.none) {
-        FillRegion(dc, coverage(box, 0));
+        FillRegion(dc, coverage(box));
         return;
     }
     const Box b = InsideFrame(pen, box);
-    const Region covered = coverage(b, 0);
-    Paint(dc, Outline(pen, covered, true, [&](DashWalk& walk) {
-        for (POINT p : RimInOrder(FrameOf(covered, 1, 1), b)) walk.Step(p);
-    }));
+    const Region covered = coverage(b);
+    Paint(dc, Outline(pen, covered, b, b.top + (cornerHeight(b) + 1) / 2 - 1, dc.state.bkMode == OPAQUE));
 }
 
 // The pixels of a rounded rectangle: the rows of an ellipse of the corner
@@ -171,10 +186,10 @@ void DrawRectangle(Dc& dc, const Box& box) {
         FillRegion(dc, Region::FromRect(box.left, box.top, box.right - 1, box.bottom - 1));
         return;
     }
-    // An empty box, or one of a single pixel, draws nothing at all with a
-    // pen, whatever its width (measured).
+    // An empty box draws nothing at all with a pen, and a box of a single
+    // pixel nothing with a one-pixel pen (measured).
     const int w = box.right - box.left, h = box.bottom - box.top;
-    if (w == 0 || h == 0 || (w == 1 && h == 1)) return;
+    if (w == 0 || h == 0 || (w == 1 && h == 1 && pen.width <= 1)) return;
     const Box b = InsideFrame(pen, box);
     // The outline runs counter-clockwise from the top-right corner, which is
     // where a styled pen starts.
@@ -187,9 +202,20 @@ void DrawRectangle(Dc& dc, const Box& box) {
         Paint(dc, s);
         return;
     }
-    Paint(dc, Outline(pen, covered, false, [&](DashWalk& walk) {
+    // One pixel: the ring, the brush inside it (a styled pen's gaps and all).
+    ShapePixels s;
+    const Region ring = FrameOf(covered, 1, 1);
+    if (IsDashed(pen.style)) {
+        DashWalk walk(pen.style);
         for (int i = 0; i < 4; ++i) walk.Line(corners[i], corners[(i + 1) % 4]);
-    }));
+        DashedPixels d = walk.Finish(dc.state.bkMode == OPAQUE);
+        s.pen = std::move(d.on);
+        s.gaps = std::move(d.off);
+    } else {
+        s.pen = ring;
+    }
+    s.inside = Region::Combine(covered, ring, RGN_DIFF);
+    Paint(dc, s);
 }
 
 // The rim of an ellipse's pixels: the pixels of Ellipse's coverage with a
@@ -198,14 +224,15 @@ Region EllipseRim(const Box& b) { return FrameOf(EllipseCoverage(b.left, b.top, 
 
 // A pie as a polygon: the rim's pixels counter-clockwise from the first
 // radial up to the second, then the box's centre (rounded down), so that a
-// styled pen starts on the arc.  The radials leave the rounded centre; the
-// pixels' directions are taken from the exact centre of the box's pixels,
-// which decides the pixels near a radial when the centre lies between
-// pixels.  A pixel exactly on a radial counts as lying just past it
-// (counter-clockwise) when the radial points into the upper half or to the
-// left, just short of it when it points into the lower half, and on the arc
-// either way when it points to the right, where the rim starts (all
-// measured).  Equal radials give the whole rim.
+// styled pen starts on the arc.  The radials leave the rounded centre (half
+// a pixel lower when the box has an even number of rows); the pixels'
+// directions are taken from the exact centre of the box's pixels.  A pixel
+// exactly on a radial counts as lying just past it (counter-clockwise) when
+// the radial points into the upper half or to the left, just short of it
+// when it points into the lower half, and on the arc either way when it
+// points to the right, where the rim starts.  Equal radials give the whole
+// rim.  (All measured, for radials through the rim's top, bottom, left and
+// right pixels on boxes of every parity.)
 std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
     const POINT c{LONG(((long long)b.left + b.right) / 2), LONG(((long long)b.top + b.bottom) / 2)};
     const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
@@ -214,8 +241,11 @@ std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
     };
     auto cross = [](Vec u, Vec v) { return u.x * v.y - u.y * v.x; };
     auto dot = [](Vec u, Vec v) { return u.x * v.x + u.y * v.y; };
-    const Vec r1{(long long)first.x - c.x, (long long)c.y - first.y};
-    const Vec r2{(long long)second.x - c.x, (long long)c.y - second.y};
+    // Doubled, like the pixels' directions; with an even number of rows the
+    // radials leave from half a pixel below the rounded centre (measured).
+    const long long oy2 = 2ll * c.y + ((b.bottom - b.top) % 2 == 0 ? 1 : 0);
+    const Vec r1{2ll * first.x - 2ll * c.x, oy2 - 2ll * first.y};
+    const Vec r2{2ll * second.x - 2ll * c.x, oy2 - 2ll * second.y};
     auto east = [](Vec r) { return r.y == 0 && r.x > 0; };
     auto past = [](Vec r) { return r.y > 0 || (r.y == 0 && r.x < 0); };
     const bool startTie = past(r1) || east(r1), endTie = !past(r2) || east(r2);
@@ -294,7 +324,8 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::Ellipse, {POINT{left, top}, POINT{right, bottom}}));
     DrawCurve(*d, Upright(left, top, right, bottom),
-              [](const Box& b, int) { return EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1); });
+              [](const Box& b) { return EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1); },
+              [](const Box& b) { return b.bottom - b.top; });
     return TRUE;
 }
 
@@ -310,9 +341,9 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
         DrawRectangle(*d, b);
         return TRUE;
     }
-    DrawCurve(*d, b, [&](const Box& in, int grow) {
-        return RoundRectCoverage(in, std::max(0, std::abs(ellipseWidth) + grow), std::max(0, std::abs(ellipseHeight) + grow));
-    });
+    DrawCurve(
+        *d, b, [&](const Box& in) { return RoundRectCoverage(in, ellipseWidth, ellipseHeight); },
+        [&](const Box& in) { return std::min(std::abs(ellipseHeight), in.bottom - in.top); });
     return TRUE;
 }
 

@@ -31,6 +31,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <immintrin.h>
 
 namespace gdi::detail {
 
@@ -68,6 +70,151 @@ char32_t NextChar(const WCHAR* s, int count, int& i) {
     return c;
 }
 
+// The blend of every class and destination channel value toward one text
+// colour, kept per thread for the last colour drawn: a line of text costs
+// three table reads a grey pixel instead of six divisions.
+struct BlendTable {
+    bool valid = false;
+    unsigned text[3] = {};
+    std::uint8_t out[3][16][256];
+
+    void Build(const unsigned (&t)[3]) {
+        if (valid && t[0] == text[0] && t[1] == text[1] && t[2] == text[2]) return;
+        for (int c = 0; c < 3; ++c) {
+            text[c] = t[c];
+            for (unsigned level = 0; level < 16; ++level)
+                for (unsigned d = 0; d < 256; ++d)
+                    out[c][level][d] = std::uint8_t(level ? BlendChannel(d, t[c], level) : d);
+        }
+        valid = true;
+    }
+};
+
+BlendTable& ThreadBlendTable() {
+    thread_local BlendTable table;
+    return table;
+}
+
+// The same blend as arithmetic, eight pixels at a time with AVX2.  Per
+// channel with text value t and destination d, every class L is
+//     d > t:  t + floor((d - t) * aHigh[L] / (255 - t)),  aHigh[L] = hi - t
+//     d < t:  t - floor((t - d) * aLow[L] / t),          aLow[L]  = t - lo
+// (class 0 gives d back, class 15 gives t).  The products are below 2^16,
+// (one 16-bit multiply each), so a float multiply by the reciprocal plus
+// 2^-9 floors exactly: the
+// float error stays under 2^-15 and a quotient's fraction is 0 or at
+// least 1/255.  A test compares it with the tables on every class, text
+// and destination value.
+struct VectorBlend {
+    int text[3];
+    alignas(16) std::uint8_t aHigh[3][16], aLow[3][16];
+    float rcpHigh[3], rcpLow[3];
+
+    void Set(const unsigned (&t)[3]) {
+        for (int c = 0; c < 3; ++c) {
+            text[c] = int(t[c]);
+            for (unsigned level = 0; level < 16; ++level) {
+                const unsigned hi = t[c] + (255 - t[c]) * kHigh[level] / 255, lo = t[c] * kLow[level] / 255;
+                aHigh[c][level] = std::uint8_t(hi - t[c]);
+                aLow[c][level] = std::uint8_t(t[c] - lo);
+            }
+            rcpHigh[c] = t[c] < 255 ? 1.0f / float(255 - t[c]) : 0.0f;
+            rcpLow[c] = t[c] > 0 ? 1.0f / float(t[c]) : 0.0f;
+        }
+    }
+};
+
+// The blend's constants in vector registers.
+struct VectorConsts {
+    __m256i highTab[3], lowTab[3], text[3];
+    __m256 rcpHigh[3], rcpLow[3];
+};
+
+// Eight pixels d blended by the eight classes in the bytes of `classes`.
+__attribute__((target("avx2,fma"))) inline __m256i Blend8(const VectorConsts& k, std::uint64_t classes, __m256i d) {
+    const __m256i levels = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(classes)));
+    const __m256i index = _mm256_or_si256(levels, _mm256_set1_epi32(int(0x80808000u)));
+    const __m256i byteMask = _mm256_set1_epi32(0xFF);
+    const __m256 delta = _mm256_set1_ps(1.0f / 512.0f);
+    __m256i out = _mm256_setzero_si256();
+    for (int c = 0; c < 3; ++c) {
+        const int shift = 16 - 8 * c;
+        const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), byteMask);
+        const __m256i above = _mm256_cmpgt_epi32(dc, k.text[c]);
+        const __m256i e = _mm256_abs_epi32(_mm256_sub_epi32(dc, k.text[c]));
+        const __m256i a = _mm256_blendv_epi8(_mm256_shuffle_epi8(k.lowTab[c], index),
+                                             _mm256_shuffle_epi8(k.highTab[c], index), above);
+        const __m256 rcp = _mm256_blendv_ps(k.rcpLow[c], k.rcpHigh[c], _mm256_castsi256_ps(above));
+        const __m256 qf = _mm256_fmadd_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(e, a)), rcp, delta);
+        const __m256i q = _mm256_cvttps_epi32(qf);
+        const __m256i signedQ = _mm256_blendv_epi8(_mm256_sub_epi32(_mm256_setzero_si256(), q), q, above);
+        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_add_epi32(k.text[c], signedQ), shift));
+    }
+    // Pixels of class 0 keep every bit, the unused top byte included.
+    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(levels, _mm256_setzero_si256()));
+}
+
+// Blends the rows of glyph g, whose top-left pixel is at (gx, gy), that
+// meet r into a 32-bpp surface.  The tail of each row goes through masked
+// loads and stores, so nothing outside the row is touched (the glyph's
+// levels carry 8 bytes of padding).
+__attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb, const text::Glyph& g, int gx, int gy,
+                                                          const RECT& r, const Surface& dst) {
+    VectorConsts k;
+    for (int c = 0; c < 3; ++c) {
+        k.highTab[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(vb.aHigh[c])));
+        k.lowTab[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(vb.aLow[c])));
+        k.text[c] = _mm256_set1_epi32(vb.text[c]);
+        k.rcpHigh[c] = _mm256_set1_ps(vb.rcpHigh[c]);
+        k.rcpLow[c] = _mm256_set1_ps(vb.rcpLow[c]);
+    }
+    for (int y = r.top; y < r.bottom; ++y) {
+        const std::size_t row = std::size_t(y - gy);
+        const int first = std::max(int(g.spanFirst[row]), int(r.left - gx));
+        const int last = std::min(int(g.spanLast[row]), int(r.right - gx));
+        if (first >= last) continue;
+        const std::uint8_t* lv = g.levels.data() + row * std::size_t(g.width) + first;
+        DWORD* px = reinterpret_cast<DWORD*>(dst.Row(y)) + gx + first;
+        const int n = last - first;
+        int i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t classes;
+            std::memcpy(&classes, lv + i, 8);
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), Blend8(k, classes, d));
+        }
+        if (i == n) continue;
+        // The tail as the eight pixels that end the span, the ones before
+        // the tail given class 0 (left as they are): no masked stores, which
+        // are slow on some processors.  Where those eight would start left of
+        // the clip, pixel by pixel.
+        const int rest = n - i;
+        if (gx + first + n - 8 >= r.left) {
+            std::uint64_t classes;
+            std::memcpy(&classes, lv + i, 8);  // the levels carry 8 bytes of padding
+            classes = rest == 8 ? classes : (classes << (8 * (8 - rest)));
+            DWORD* at = px + n - 8;
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), Blend8(k, classes, d));
+        } else {
+            for (; i < n; ++i) {
+                if (!lv[i]) continue;
+                DWORD o = 0;
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 16 - 8 * c;
+                    o |= DWORD(BlendChannel((px[i] >> shift) & 0xFF, unsigned(vb.text[c]), lv[i])) << shift;
+                }
+                px[i] = o;
+            }
+        }
+    }
+}
+
+bool HasAvx2() {
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+}
+
 // Everything a glyph blend needs, fixed once per call.
 struct Painter {
     const Surface* dst = nullptr;
@@ -88,10 +235,18 @@ struct Painter {
         }
     } ch[3];
 
+    const BlendTable* table = nullptr;  // direct16 / direct32
+    const VectorBlend* vector = nullptr;  // direct32 with AVX2
+
     DWORD Blend16(DWORD d, unsigned level) const {
         DWORD out = 0;
-        for (const Channel& c : ch) out |= DWORD(BlendChannel(c.Widen(d), c.text, level) >> (8 - c.bits)) << c.shift;
+        for (int i = 0; i < 3; ++i)
+            out |= DWORD(table->out[i][level][ch[i].Widen(d)] >> (8 - ch[i].bits)) << ch[i].shift;
         return out;
+    }
+    DWORD Blend32(DWORD d, unsigned level) const {
+        return (DWORD(table->out[0][level][(d >> 16) & 0xFF]) << 16) |
+               (DWORD(table->out[1][level][(d >> 8) & 0xFF]) << 8) | table->out[2][level][d & 0xFF];
     }
     void SetUp16(DWORD rMask, DWORD gMask, DWORD bMask) {
         const DWORD masks[3] = {rMask, gMask, bMask};
@@ -114,6 +269,52 @@ struct Painter {
         const RECT box = MakeRect(gx, gy, g.width, g.height);
         ForEachClipRect(*clip, box, false, [&](const RECT& r) {
             const int n = r.right - r.left;
+            if (vector) {
+                BlendGlyph32Avx2(*vector, g, gx, gy, r, *dst);
+                return;
+            }
+            if (direct32 && !binary) {
+                // Straight on the pixels, over each row's inked columns, eight
+                // classes at a time where they are all empty or all full; the
+                // tables make class 0 the identity and class 15 the text.
+                const std::uint8_t* r0 = table->out[0][0];
+                const std::uint8_t* g0 = table->out[1][0];
+                const std::uint8_t* b0 = table->out[2][0];
+                for (int y = r.top; y < r.bottom; ++y) {
+                    const std::size_t gyRow = std::size_t(y - gy);
+                    const int first = std::max(int(g.spanFirst[gyRow]), int(r.left - gx));
+                    const int last = std::min(int(g.spanLast[gyRow]), int(r.right - gx));
+                    if (first >= last) continue;
+                    const std::uint8_t* lv = g.levels.data() + gyRow * std::size_t(g.width);
+                    auto* px = reinterpret_cast<DWORD*>(dst->Row(y)) + gx;
+
+                    int i = first;
+                    for (; i + 8 <= last; i += 8) {
+                        std::uint64_t chunk;
+                        std::memcpy(&chunk, lv + i, 8);
+                        if (chunk == 0) continue;
+                        if (chunk == 0x0F0F0F0F0F0F0F0Full) {
+                            for (int k = 0; k < 8; ++k) px[i + k] = textPixel;
+                            continue;
+                        }
+                        for (int k = i; k < i + 8; ++k) {
+                            if (!lv[k]) continue;  // untouched, the unused top byte included
+                            const unsigned o = unsigned(lv[k]) << 8;
+                            const DWORD d = px[k];
+                            px[k] = (DWORD(r0[o | ((d >> 16) & 0xFF)]) << 16) | (DWORD(g0[o | ((d >> 8) & 0xFF)]) << 8) |
+                                    b0[o | (d & 0xFF)];
+                        }
+                    }
+                    for (; i < last; ++i) {
+                        if (!lv[i]) continue;
+                        const unsigned o = unsigned(lv[i]) << 8;
+                        const DWORD d = px[i];
+                        px[i] = (DWORD(r0[o | ((d >> 16) & 0xFF)]) << 16) | (DWORD(g0[o | ((d >> 8) & 0xFF)]) << 8) |
+                                b0[o | (d & 0xFF)];
+                    }
+                }
+                return;
+            }
             DWORD* row = Scratch(0, std::size_t(n));
             for (int y = r.top; y < r.bottom; ++y) {
                 const std::uint8_t* lv = g.levels.data() + std::size_t(y - gy) * std::size_t(g.width) + (r.left - gx);
@@ -143,10 +344,7 @@ struct Painter {
             } else if (direct16) {
                 px[i] = Blend16(px[i], level);
             } else if (direct32) {
-                const DWORD d = px[i];
-                px[i] = (BlendChannel((d >> 16) & 0xFF, GetRValue(text), level) << 16) |
-                        (BlendChannel((d >> 8) & 0xFF, GetGValue(text), level) << 8) |
-                        BlendChannel(d & 0xFF, GetBValue(text), level);
+                px[i] = Blend32(px[i], level);
             } else {
                 const COLORREF c = BlendColor(PixelToColor(*dst, px[i]), text, level);
                 px[i] = dst->bpp == 8 ? NearestCached(*dst, c) : ColorToPixel(*dst, c);
@@ -249,6 +447,19 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     p.direct32 = dst->bpp == 32 && dst->rMask == 0xFF0000 && dst->gMask == 0xFF00 && dst->bMask == 0xFF;
     p.textPixel = ColorToPixel(*dst, p.text);
     if (dst->bpp == 16) p.SetUp16(dst->rMask, dst->gMask, dst->bMask);
+    if (!p.binary && (p.direct16 || p.direct32)) {
+        BlendTable& table = ThreadBlendTable();
+        unsigned t[3] = {GetRValue(p.text), GetGValue(p.text), GetBValue(p.text)};
+        if (p.direct16) t[0] = p.ch[0].text, t[1] = p.ch[1].text, t[2] = p.ch[2].text;
+        table.Build(t);
+        p.table = &table;
+    }
+    VectorBlend vector;
+    if (p.direct32 && !p.binary && HasAvx2() && !ForceGeneric()) {
+        const unsigned t[3] = {GetRValue(p.text), GetGValue(p.text), GetBValue(p.text)};
+        vector.Set(t);
+        p.vector = &vector;
+    }
 
     // The pen steps by whole-pixel advances; along a turned baseline its
     // offset is the advance sum turned in double precision and truncated
