@@ -25,6 +25,10 @@ need=()
 command -v wine >/dev/null 2>&1 || [[ -x /usr/lib/wine/wine64 ]] || need+=(wine wine64)
 command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 || need+=(g++-mingw-w64-x86-64)
 command -v cmake >/dev/null 2>&1 || need+=(cmake)
+# The faces both sides resolve text to: Wine's own set and the system's.
+for p in fonts-wine fonts-liberation fonts-dejavu-core fonts-dejavu-extra; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || need+=("$p")
+done
 if ((${#need[@]})); then
   sudo_cmd=()
   [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)

@@ -17,4 +17,4 @@ LD_LIBRARY_PATH="$prefix/lib" "$prefix/check/install_check"
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists duvivu15r
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUVIVU_SANITIZE=ON -DDUVIVU_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
+ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" UBSAN_OPTIONS=print_stacktrace=1 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -61,7 +61,8 @@ Region FrameOf(const Region& region, int w, int h) {
 // vertex, a wider one as blots and bands; the brush inside, where the pen is
 // not.
 void DrawPolygon(Dc& dc, const POINT* points, int count) {
-    Region inside = PolyPolygonCoverage(points, &count, 1, dc.state.polyFillMode);
+    const RECT& bounds = EffectiveClip(dc).Extents();
+    Region inside = PolyPolygonRows(points, &count, 1, dc.state.polyFillMode, &bounds);
     const PenObj* pen = LookupPen(dc.state.pen);
     if (!pen || pen->style == PS_NULL) {
         FillRegion(dc, inside);
@@ -69,14 +70,14 @@ void DrawPolygon(Dc& dc, const POINT* points, int count) {
     }
     const int width = std::max(1, std::min(pen->width, kWidestPen));
     if (width > 1) {
-        const Region stroke = WideStroke(std::span<const POINT>(points, std::size_t(count)), true, width);
+        const Region stroke = WideStroke(std::span<const POINT>(points, std::size_t(count)), true, width, &bounds);
         FillRegion(dc, Region::Combine(inside, stroke, RGN_DIFF));
         WithPenPattern(dc, [&] { FillRegion(dc, stroke); });
         return;
     }
     FillRegion(dc, inside);
     if (IsDashed(pen->style)) {
-        DashWalk walk(pen->style);
+        DashWalk walk(pen->style, 0, &EffectiveClip(dc).Extents());
         for (int i = 0; i < count; ++i) walk.Line(points[i], points[(i + 1) % count]);
         PaintDashes(dc, walk.Finish(dc.state.bkMode == OPAQUE));
         return;

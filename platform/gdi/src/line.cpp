@@ -57,12 +57,25 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
     flush(runStart, n, runMinor);
 }
 
-void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(POINT)>& visit) {
+long long LinePixelCount(int x0, int y0, int x1, int y1) {
+    return std::max(std::llabs((long long)x1 - x0), std::llabs((long long)y1 - y0));
+}
+
+void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(POINT)>& visit, const RECT* bounds) {
     const long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long dMinor = xMajor ? dy : dx;
-    for (long long i = 0; i < n; ++i) {
+    // Only the steps whose major coordinate lies within the bounds.
+    long long from = 0, to = n;
+    if (bounds) {
+        const long long start = xMajor ? x0 : y0, step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+        const long long lo = xMajor ? bounds->left : bounds->top, hi = (xMajor ? bounds->right : bounds->bottom) - 1;
+        const long long a = step > 0 ? lo - start : start - hi, b = step > 0 ? hi - start : start - lo;
+        from = std::max(from, a);
+        to = std::min(to, b + 1);
+    }
+    for (long long i = from; i < to; ++i) {
         const long long minor = RoundHalfDown(i * dMinor, n);
         if (xMajor)
             visit(POINT{LONG(x0 + (dx > 0 ? i : -i)), LONG(y0 + minor)});
@@ -96,12 +109,12 @@ BOOL LineTo(HDC dc, int x, int y) {
     const POINT from = d->state.position;
     const PenObj* pen = LookupPen(d->state.pen);
     if (pen && pen->width <= 1 && IsDashed(pen->style)) {
-        DashWalk walk(pen->style);
+        DashWalk walk(pen->style, 0, &EffectiveClip(*d).Extents());
         walk.Line(from, POINT{x, y});
         PaintDashes(*d, walk.Finish(d->state.bkMode == OPAQUE));
     } else if (pen && pen->width > 1 && pen->style != PS_NULL) {
         const POINT ends[] = {from, POINT{x, y}};
-        const Region band = WideStroke(ends, false, std::min(pen->width, kWidestPen));
+        const Region band = WideStroke(ends, false, std::min(pen->width, kWidestPen), &EffectiveClip(*d).Extents());
         WithPenPattern(*d, [&] { FillRegion(*d, band); });
     } else {
         WithPenPattern(*d, [&] { DrawLinePixels(*d, from.x, from.y, x, y); });

@@ -42,7 +42,7 @@ void AddBlot(std::vector<RECT>& out, POINT c, int w) {
 }
 
 // The band of an edge: w pixels across, from one vertex to the other.
-void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w) {
+void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w, const RECT* bounds) {
     const int lo = w / 2;
     if (a.y == b.y) {
         out.push_back(RECT{std::min(a.x, b.x), a.y - lo, std::max(a.x, b.x) + 1, a.y - lo + w});
@@ -67,30 +67,33 @@ void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w) {
         return POINT{LONG(std::ceil(sx - 0.5)), LONG(std::floor(sy + 0.5))};
     };
     const POINT p = offset(nx, ny), m = offset(-nx, -ny);
-    const POINT quad[4] = {POINT{a.x + p.x, a.y + p.y}, POINT{b.x + p.x, b.y + p.y}, POINT{b.x + m.x, b.y + m.y},
-                           POINT{a.x + m.x, a.y + m.y}};
+    auto at = [](POINT v, POINT d) {
+        return POINT{raster::Clamp30((long long)v.x + d.x), raster::Clamp30((long long)v.y + d.y)};
+    };
+    const POINT quad[4] = {at(a, p), at(b, p), at(b, m), at(a, m)};
     const int four = 4;
-    const Region q = PolyPolygonCoverage(quad, &four, 1, WINDING);
+    const Region q = PolyPolygonRows(quad, &four, 1, WINDING, bounds);
     out.insert(out.end(), q.Rects().begin(), q.Rects().end());
 }
 
 }  // namespace
 
-Region WideStroke(std::span<const POINT> points, bool closed, int width) {
+Region WideStroke(std::span<const POINT> points, bool closed, int width, const RECT* bounds) {
     std::vector<RECT> rows;
     const std::size_t n = points.size();
     for (std::size_t i = 0; i < n; ++i) {
         AddBlot(rows, points[i], width);
         if (i + 1 < n || (closed && n > 1)) {
             const POINT a = points[i], b = points[(i + 1) % n];
-            if (a.x != b.x || a.y != b.y) AddBand(rows, a, b, width);
+            if (a.x != b.x || a.y != b.y) AddBand(rows, a, b, width, bounds);
         }
     }
     return Region::FromRects(rows);
 }
 
 // Dash and gap lengths in pixels, as the reference draws one-pixel pens.
-DashWalk::DashWalk(int style, int phase) {
+DashWalk::DashWalk(int style, int phase, const RECT* bounds) {
+    if (bounds) bounded_ = true, bounds_ = *bounds;
     static constexpr int kDash[] = {18, 6}, kDot[] = {3, 3}, kDashDot[] = {9, 6, 3, 6}, kDashDotDot[] = {9, 3, 3, 3, 3, 3};
     std::span<const int> p;
     switch (style) {
@@ -102,14 +105,20 @@ DashWalk::DashWalk(int style, int phase) {
     count_ = int(p.size());
     std::copy(p.begin(), p.end(), lengths_);
     for (int i = 0; i < count_; ++i) cycle_ += lengths_[i];
-    phase_ = ((phase % cycle_) + cycle_) % cycle_;
+    Skip(phase);
+}
+
+void DashWalk::Skip(long long steps) {
+    phase_ = int(((phase_ + steps) % cycle_ + cycle_) % cycle_);
     int at = phase_;
+    segment_ = 0;
     while (at >= lengths_[segment_]) at -= lengths_[segment_++];
     left_ = lengths_[segment_] - at;
 }
 
 void DashWalk::Step(POINT p) {
-    steps_.push_back(Visit{p, segment_ % 2 == 0});
+    if (!bounded_ || (p.x >= bounds_.left && p.x < bounds_.right && p.y >= bounds_.top && p.y < bounds_.bottom))
+        steps_.push_back(Visit{p, segment_ % 2 == 0});
     if (++phase_ == cycle_) phase_ = 0;
     if (--left_ == 0) {
         segment_ = (segment_ + 1) % count_;
@@ -118,7 +127,28 @@ void DashWalk::Step(POINT p) {
 }
 
 void DashWalk::Line(POINT a, POINT b) {
-    ForEachLinePixel(a.x, a.y, b.x, b.y, [this](POINT p) { Step(p); });
+    if (!bounded_) {
+        ForEachLinePixel(a.x, a.y, b.x, b.y, [this](POINT p) { Step(p); });
+        return;
+    }
+    // Steps before the bounds only move the pattern on; so do those after.
+    const long long n = LinePixelCount(a.x, a.y, b.x, b.y);
+    long long first = -1;
+    const int startPhase = phase_;
+    ForEachLinePixel(
+        a.x, a.y, b.x, b.y,
+        [&](POINT p) {
+            if (first < 0) {
+                // The step number is the distance from a along the major axis.
+                first = std::max(std::llabs((long long)p.x - a.x), std::llabs((long long)p.y - a.y));
+                phase_ = startPhase;
+                Skip(first);
+            }
+            Step(p);
+        },
+        &bounds_);
+    phase_ = startPhase;
+    Skip(n);
 }
 
 // A pixel the outline passes twice (where a polygon's edges cross) shows

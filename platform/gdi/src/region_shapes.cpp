@@ -115,6 +115,13 @@ long long CeilDiv(long long n, long long d) {  // d > 0
 // The figures are each closed on themselves and their crossings on a row are
 // counted together, so that overlapping figures combine by the fill mode.
 detail::Region detail::PolyPolygonCoverage(const POINT* p, const int* counts, int figures, int mode) {
+    return PolyPolygonRows(p, counts, figures, mode, nullptr);
+}
+
+// The rows of the coverage that lie within rows->top .. rows->bottom when
+// rows is given: a drawing call needs no more than its clip, and a polygon
+// far taller than any surface then costs only the rows it can show.
+detail::Region detail::PolyPolygonRows(const POINT* p, const int* counts, int figures, int mode, const RECT* rows) {
     long long ymin = 0, ymax = 0;
     bool any = false;
     for (int f = 0, at = 0; f < figures; at += counts[f++]) {
@@ -123,6 +130,10 @@ detail::Region detail::PolyPolygonCoverage(const POINT* p, const int* counts, in
             ymax = any ? std::max<long long>(ymax, p[i].y) : p[i].y;
             any = true;
         }
+    }
+    if (rows) {
+        ymin = std::max<long long>(ymin, rows->top);
+        ymax = std::min<long long>(ymax, rows->bottom);
     }
     std::vector<RECT> rects;
     std::vector<Crossing> xs;

@@ -45,8 +45,12 @@ void WithPenPattern(Dc& dc, F&& draw) {
 // the DC's current brush.
 void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1);
 
-// The same pixels one by one, from the start.
-void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(POINT)>& visit);
+// The same pixels one by one, from the start; with bounds, only those whose
+// major-axis coordinate lies inside them.
+void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(POINT)>& visit,
+                      const RECT* bounds = nullptr);
+// How many pixels that line has.
+long long LinePixelCount(int x0, int y0, int x1, int y1);
 
 // A one-pixel styled pen (PS_DASH ... PS_DASHDOTDOT) walked along a run of
 // pixels: each pixel takes the next step of the style's pattern, dashes to
@@ -56,8 +60,10 @@ struct DashedPixels {
 };
 class DashWalk {
 public:
-    // phase: steps already taken, as Phase() reports them.
-    explicit DashWalk(int style, int phase = 0);
+    // phase: steps already taken, as Phase() reports them.  Pixels outside
+    // bounds (when given) advance the pattern without being kept, so that a
+    // line far larger than the surface costs only its visible part.
+    explicit DashWalk(int style, int phase = 0, const RECT* bounds = nullptr);
     void Step(POINT p);
     void Line(POINT a, POINT b);  // a's pixel up to b's, b excluded
     // opaque: the DC's background mode is OPAQUE.
@@ -65,8 +71,11 @@ public:
     int Phase() const { return phase_; }
 
 private:
+    void Skip(long long steps);
     int lengths_[6] = {};
     int count_ = 0, segment_ = 0, left_ = 0, phase_ = 0, cycle_ = 0;
+    bool bounded_ = false;
+    RECT bounds_{};
     struct Visit {
         POINT p;
         bool on;
@@ -98,7 +107,12 @@ inline constexpr int kWidestPen = 1024;
 
 // A pen wider than one pixel along a polyline (pen.cpp): round blots the
 // pen's width across at the vertices, bands between them.
-Region WideStroke(std::span<const POINT> points, bool closed, int width);
+// Only the rows within bounds are made when bounds is given.
+Region WideStroke(std::span<const POINT> points, bool closed, int width, const RECT* bounds = nullptr);
+
+// PolyPolygonCoverage limited to the rows rows->top .. rows->bottom (all
+// rows when null).
+Region PolyPolygonRows(const POINT* points, const int* counts, int figures, int mode, const RECT* rows);
 
 // The pixels of an elliptic region made from the box (region_shapes.cpp).
 Region EllipseCoverage(int left, int top, int right, int bottom);

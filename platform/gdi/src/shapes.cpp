@@ -44,6 +44,14 @@ struct Box {
     int left, top, right, bottom;
 };
 
+// Curved shapes are traced row by row over their whole box: boxes larger
+// than this on a side are refused (FALSE) rather than traced for minutes.
+constexpr long long kLargestCurve = 1 << 22;
+
+bool TooLarge(int l, int t, int r, int b) {
+    return std::llabs((long long)r - l) > kLargestCurve || std::llabs((long long)b - t) > kLargestCurve;
+}
+
 Box Upright(int l, int t, int r, int b) {
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
@@ -206,7 +214,7 @@ void DrawRectangle(Dc& dc, const Box& box) {
     ShapePixels s;
     const Region ring = FrameOf(covered, 1, 1);
     if (IsDashed(pen.style)) {
-        DashWalk walk(pen.style);
+        DashWalk walk(pen.style, 0, &EffectiveClip(dc).Extents());
         for (int i = 0; i < 4; ++i) walk.Line(corners[i], corners[(i + 1) % 4]);
         DashedPixels d = walk.Finish(dc.state.bkMode == OPAQUE);
         s.pen = std::move(d.on);
@@ -239,13 +247,18 @@ std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
     struct Vec {
         long long x, y;  // y pointing up: a positive cross product turns counter-clockwise
     };
-    auto cross = [](Vec u, Vec v) { return u.x * v.y - u.y * v.x; };
-    auto dot = [](Vec u, Vec v) { return u.x * v.x + u.y * v.y; };
+    // Radials may lie anywhere in 32 bits: products in 128.
+    auto cross = [](Vec u, Vec v) { return __int128(u.x) * v.y - __int128(u.y) * v.x; };
+    auto dot = [](Vec u, Vec v) { return __int128(u.x) * v.x + __int128(u.y) * v.y; };
     // Doubled, like the pixels' directions; with an even number of rows the
     // radials leave from half a pixel below the rounded centre (measured).
     const long long oy2 = 2ll * c.y + ((b.bottom - b.top) % 2 == 0 ? 1 : 0);
-    const Vec r1{2ll * first.x - 2ll * c.x, oy2 - 2ll * first.y};
-    const Vec r2{2ll * second.x - 2ll * c.x, oy2 - 2ll * second.y};
+    Vec r1{2ll * first.x - 2ll * c.x, oy2 - 2ll * first.y};
+    Vec r2{2ll * second.x - 2ll * c.x, oy2 - 2ll * second.y};
+    // A radial through the centre itself has no direction: take it as the
+    // start of the rim (pointing right), and the second as the first.
+    if (r1.x == 0 && r1.y == 0) r1 = Vec{1, 0};
+    if (r2.x == 0 && r2.y == 0) r2 = r1;
     auto east = [](Vec r) { return r.y == 0 && r.x > 0; };
     auto past = [](Vec r) { return r.y > 0 || (r.y == 0 && r.x < 0); };
     const bool startTie = past(r1) || east(r1), endTie = !past(r2) || east(r2);
@@ -253,7 +266,7 @@ std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
     // Turn from r1 as (half turn, then order within it), exactly: a pixel
     // on r1 that does not belong to the arc goes to the very end.
     auto half = [&](Vec v) {
-        const long long k = cross(r1, v);
+        const __int128 k = cross(r1, v);
         return (k > 0 || (k == 0 && dot(r1, v) > 0)) ? 0 : 1;
     };
     auto onFirst = [&](Vec v) { return cross(r1, v) == 0 && dot(r1, v) > 0; };
@@ -323,6 +336,7 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     Dc* d = LookupDc(dc);
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::Ellipse, {POINT{left, top}, POINT{right, bottom}}));
+    if (TooLarge(left, top, right, bottom)) return FALSE;
     DrawCurve(*d, Upright(left, top, right, bottom),
               [](const Box& b) { return EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1); },
               [](const Box& b) { return b.bottom - b.top; });
@@ -334,6 +348,7 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::RoundRect, {POINT{left, top}, POINT{right, bottom},
                                                       POINT{ellipseWidth, ellipseHeight}}));
+    if (TooLarge(left, top, right, bottom)) return FALSE;
     const Box b = Upright(left, top, right, bottom);
     // Corners two pixels or less across leave a plain rectangle (measured).
     if (std::min(std::abs(ellipseWidth), b.right - b.left) <= 2 ||
@@ -352,6 +367,7 @@ BOOL Pie(HDC dc, int left, int top, int right, int bottom, int xr1, int yr1, int
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::Pie, {POINT{left, top}, POINT{right, bottom}, POINT{xr1, yr1},
                                                 POINT{xr2, yr2}}));
+    if (TooLarge(left, top, right, bottom)) return FALSE;
     const Box b = InsideFrame(PenOf(*d), Upright(left, top, right, bottom));
     const std::vector<POINT> wedge = PieOutline(b, POINT{xr1, yr1}, POINT{xr2, yr2});
     if (wedge.size() >= 2) DrawPolygon(*d, wedge.data(), int(wedge.size()));

@@ -25,6 +25,11 @@
 // the start by the measured width (grey advances) and the ascent or
 // descent.  Turned text is placed by the rules written at the offsets
 // below, measured against the reference at several angles and positions.
+//
+// Speed: a warm glyph is one array look-up; the blend reads per-thread
+// tables for the last few text colours, or on 32 bpp with AVX2 computes
+// eight pixels at a time (identical results; the generic-path setting
+// turns it off, and a test compares the two).
 #include "glyph_cache.h"
 #include "raster.h"
 #include "text.h"
@@ -90,8 +95,17 @@ struct BlendTable {
     }
 };
 
-BlendTable& ThreadBlendTable() {
-    thread_local BlendTable table;
+// A few tables per thread, for the few colours a drawing alternates
+// between (a shadow, a highlight, the face), replaced in turn.
+const BlendTable& ThreadBlendTable(const unsigned (&t)[3]) {
+    constexpr int kTables = 4;
+    thread_local BlendTable tables[kTables];
+    thread_local int next = 0;
+    for (BlendTable& table : tables)
+        if (table.valid && table.text[0] == t[0] && table.text[1] == t[1] && table.text[2] == t[2]) return table;
+    BlendTable& table = tables[next];
+    next = (next + 1) % kTables;
+    table.Build(t);
     return table;
 }
 
@@ -168,6 +182,7 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
         k.rcpHigh[c] = _mm256_set1_ps(vb.rcpHigh[c]);
         k.rcpLow[c] = _mm256_set1_ps(vb.rcpLow[c]);
     }
+    const __m256i full = _mm256_set1_epi32(int((DWORD(vb.text[0]) << 16) | (DWORD(vb.text[1]) << 8) | DWORD(vb.text[2])));
     for (int y = r.top; y < r.bottom; ++y) {
         const std::size_t row = std::size_t(y - gy);
         const int first = std::max(int(g.spanFirst[row]), int(r.left - gx));
@@ -180,16 +195,30 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
         for (; i + 8 <= n; i += 8) {
             std::uint64_t classes;
             std::memcpy(&classes, lv + i, 8);
+            if (classes == 0) continue;
+            if (classes == 0x0F0F0F0F0F0F0F0Full) {  // all full: the text colour
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), full);
+                continue;
+            }
             const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), Blend8(k, classes, d));
         }
         if (i == n) continue;
-        // The tail as the eight pixels that end the span, the ones before
-        // the tail given class 0 (left as they are): no masked stores, which
-        // are slow on some processors.  Where those eight would start left of
-        // the clip, pixel by pixel.
+        // The tail without masked stores, which are slow on some processors:
+        // the eight pixels from the tail on where the row has room, else the
+        // eight that end the span (the ones before the tail given class 0),
+        // else pixel by pixel.  A group's pixels are never reloaded right
+        // after being stored, which would stall the next load.
         const int rest = n - i;
-        if (gx + first + n - 8 >= r.left) {
+        if (gx + first + i + 8 <= dst.width) {
+            // Eight pixels from the tail on, the ones past the span given
+            // class 0: they are written back as they were read.
+            std::uint64_t classes;
+            std::memcpy(&classes, lv + i, 8);  // the levels carry 8 bytes of padding
+            classes &= ~std::uint64_t(0) >> (8 * (8 - rest));
+            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), Blend8(k, classes, d));
+        } else if (gx + first + n - 8 >= r.left) {
             std::uint64_t classes;
             std::memcpy(&classes, lv + i, 8);  // the levels carry 8 bytes of padding
             classes = rest == 8 ? classes : (classes << (8 * (8 - rest)));
@@ -447,18 +476,28 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     p.direct32 = dst->bpp == 32 && dst->rMask == 0xFF0000 && dst->gMask == 0xFF00 && dst->bMask == 0xFF;
     p.textPixel = ColorToPixel(*dst, p.text);
     if (dst->bpp == 16) p.SetUp16(dst->rMask, dst->gMask, dst->bMask);
-    if (!p.binary && (p.direct16 || p.direct32)) {
-        BlendTable& table = ThreadBlendTable();
+    if (p.direct32 && !p.binary && HasAvx2() && !ForceGeneric()) {
+        // The last few colours' constants, as for the tables.
+        constexpr int kKept = 4;
+        thread_local VectorBlend kept[kKept];
+        thread_local bool valid[kKept] = {};
+        thread_local int next = 0;
+        const int t[3] = {GetRValue(p.text), GetGValue(p.text), GetBValue(p.text)};
+        for (int k = 0; k < kKept && !p.vector; ++k)
+            if (valid[k] && kept[k].text[0] == t[0] && kept[k].text[1] == t[1] && kept[k].text[2] == t[2])
+                p.vector = &kept[k];
+        if (!p.vector) {
+            const unsigned u[3] = {unsigned(t[0]), unsigned(t[1]), unsigned(t[2])};
+            kept[next].Set(u);
+            valid[next] = true;
+            p.vector = &kept[next];
+            next = (next + 1) % kKept;
+        }
+    }
+    if (!p.binary && (p.direct16 || (p.direct32 && !p.vector))) {
         unsigned t[3] = {GetRValue(p.text), GetGValue(p.text), GetBValue(p.text)};
         if (p.direct16) t[0] = p.ch[0].text, t[1] = p.ch[1].text, t[2] = p.ch[2].text;
-        table.Build(t);
-        p.table = &table;
-    }
-    VectorBlend vector;
-    if (p.direct32 && !p.binary && HasAvx2() && !ForceGeneric()) {
-        const unsigned t[3] = {GetRValue(p.text), GetGValue(p.text), GetBValue(p.text)};
-        vector.Set(t);
-        p.vector = &vector;
+        p.table = &ThreadBlendTable(t);
     }
 
     // The pen steps by whole-pixel advances; along a turned baseline its
