@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 using namespace gdi;
@@ -87,6 +88,63 @@ TEST_F(PathTest, RectangleOutlineClipsToTheBoxExclusiveOfItsFarEdges) {
         for (int x = 0; x < 64; ++x) (c_.Color(x, y) == 0 ? inside : outside) += 1;
     EXPECT_EQ(inside, 20 * 20);
     EXPECT_EQ(outside, 64 * 48 - 400);
+}
+
+// A box traced as a path becomes its clip without the polygon sweep; the
+// region must be the sweep's, whichever corner the trace starts from, which
+// way round it goes, whether it comes back to its first point, and in
+// either fill mode.  Near-boxes (one corner off) must still go the polygon
+// way.  Each case is compared with the forced generic path and with
+// CreatePolygonRgn of the same points.
+TEST_F(PathTest, BoxPathsClipLikeTheirPolygons) {
+    std::uint32_t seed = 0x5EEDu;
+    auto next = [&seed](int lo, int hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int((seed >> 8) % std::uint32_t(hi - lo + 1));
+    };
+    auto clipOf = [&](const std::vector<POINT>& pts, bool close, int mode, bool generic) {
+        soft::ForceGenericPath(generic);
+        SetPolyFillMode(c_.dc, mode);
+        BeginPath(c_.dc);
+        MoveToEx(c_.dc, pts[0].x, pts[0].y, nullptr);
+        for (std::size_t i = 1; i < pts.size(); ++i) LineTo(c_.dc, pts[i].x, pts[i].y);
+        if (close) CloseFigure(c_.dc);
+        EndPath(c_.dc);
+        const BOOL ok = SelectClipPath(c_.dc, RGN_COPY);
+        soft::ForceGenericPath(false);
+        HRGN clip = ok ? Clip() : nullptr;
+        if (!clip) clip = CreateRectRgn(0, 0, 0, 0);
+        return clip;
+    };
+    int checked = 0;
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        const int span = iteration % 3 == 0 ? 4 : (iteration % 3 == 1 ? 80 : 3000);
+        const int l = next(-span, span), t = next(-span, span);
+        const int r = iteration % 17 == 0 ? l : next(-span, span), b = iteration % 19 == 0 ? t : next(-span, span);
+        const POINT corners[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
+        for (int start = 0; start < 4; ++start) {
+            for (int way : {1, 3}) {  // clockwise or back
+                std::vector<POINT> pts;
+                for (int k = 0; k < 4; ++k) pts.push_back(corners[(start + way * k) % 4]);
+                const int variant = next(0, 3);
+                if (variant == 1) pts.push_back(pts[0]);                     // back to the first point
+                if (variant == 2) pts[std::size_t(next(0, 3))].x += next(0, 1) ? 1 : -1;  // a near-box
+                for (int mode : {ALTERNATE, WINDING}) {
+                    HRGN fast = clipOf(pts, variant != 3, mode, false);
+                    HRGN generic = clipOf(pts, variant != 3, mode, true);
+                    HRGN polygon = CreatePolygonRgn(pts.data(), int(pts.size()), mode);
+                    EXPECT_TRUE(EqualRgn(fast, generic)) << "iteration " << iteration << " start " << start;
+                    EXPECT_TRUE(EqualRgn(fast, polygon)) << "iteration " << iteration << " start " << start;
+                    DeleteObject(fast);
+                    DeleteObject(generic);
+                    DeleteObject(polygon);
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 300 * 4 * 2 * 2);
+    SetPolyFillMode(c_.dc, ALTERNATE);
 }
 
 // Every figure of a path fills like CreatePolygonRgn of its points, and

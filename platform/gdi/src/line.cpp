@@ -20,9 +20,27 @@ namespace gdi::detail {
 
 namespace {
 
-// floor(n / d) for d > 0, and the same rounded to nearest with halves down.
-long long FloorDiv(long long n, long long d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
-long long RoundHalfDown(long long n, long long d) { return -FloorDiv(-2 * n + d, 2 * d); }
+// The steps [from, to) of a line of n steps whose major-axis coordinate lies
+// within the bounds: a line far longer than the surface costs only what it
+// can show.
+void MajorRange(int x0, int y0, int x1, int y1, const RECT& bounds, long long& from, long long& to) {
+    const long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const long long start = xMajor ? x0 : y0, step = (xMajor ? dx : dy) > 0 ? 1 : -1;
+    const long long lo = xMajor ? bounds.left : bounds.top, hi = (xMajor ? bounds.right : bounds.bottom) - 1;
+    from = std::max(from, step > 0 ? lo - start : start - hi);
+    to = std::min(to, (step > 0 ? hi - start : start - lo) + 1);
+}
+
+// Pixel i's offset on the minor axis: i * d / n rounded, in 128 bits since
+// both factors may reach 2^32.
+long long MinorAt(long long i, long long d, long long n) {
+    const __int128 num = __int128(i) * d;
+    // floor((2 num + n) / (2 n)) negated twice: halves towards minus infinity.
+    const __int128 q = -2 * num + n, den = 2 * __int128(n);
+    const __int128 f = q >= 0 ? q / den : -((-q + den - 1) / den);
+    return -(long long)f;
+}
 
 }  // namespace
 
@@ -31,22 +49,25 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0) return;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    long long from = 0, to = n;
+    MajorRange(x0, y0, x1, y1, EffectiveClip(dc).Extents(), from, to);
+    if (from >= to) return;
     // Runs of pixels on one row (x-major) or one column (y-major).
-    long long runStart = 0, runMinor = 0;
-    auto flush = [&](long long from, long long to, long long minor) {
-        if (to <= from) return;
+    long long runStart = from, runMinor = 0;
+    auto flush = [&](long long first, long long last, long long minor) {
+        if (last <= first) return;
         if (xMajor) {
-            const long long a = x0 + (dx > 0 ? from : -(to - 1)), b = x0 + (dx > 0 ? to : -from + 1);
+            const long long a = x0 + (dx > 0 ? first : -(last - 1)), b = x0 + (dx > 0 ? last : -first + 1);
             raster::RunBlit(dc, raster::MakeRect(a, y0 + minor, b - a, 1), nullptr, 0, 0, 0xF0);
         } else {
-            const long long a = y0 + (dy > 0 ? from : -(to - 1)), b = y0 + (dy > 0 ? to : -from + 1);
+            const long long a = y0 + (dy > 0 ? first : -(last - 1)), b = y0 + (dy > 0 ? last : -first + 1);
             raster::RunBlit(dc, raster::MakeRect(x0 + minor, a, 1, b - a), nullptr, 0, 0, 0xF0);
         }
     };
     const long long dMinor = xMajor ? dy : dx;
-    for (long long i = 0; i < n; ++i) {
-        const long long minor = RoundHalfDown(i * dMinor, n);
-        if (i == 0) {
+    for (long long i = from; i < to; ++i) {
+        const long long minor = MinorAt(i, dMinor, n);
+        if (i == from) {
             runMinor = minor;
         } else if (minor != runMinor) {
             flush(runStart, i, runMinor);
@@ -54,7 +75,7 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
             runMinor = minor;
         }
     }
-    flush(runStart, n, runMinor);
+    flush(runStart, to, runMinor);
 }
 
 long long LinePixelCount(int x0, int y0, int x1, int y1) {
@@ -66,17 +87,10 @@ void ForEachLinePixel(int x0, int y0, int x1, int y1, const std::function<void(P
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const long long dMinor = xMajor ? dy : dx;
-    // Only the steps whose major coordinate lies within the bounds.
     long long from = 0, to = n;
-    if (bounds) {
-        const long long start = xMajor ? x0 : y0, step = (xMajor ? dx : dy) > 0 ? 1 : -1;
-        const long long lo = xMajor ? bounds->left : bounds->top, hi = (xMajor ? bounds->right : bounds->bottom) - 1;
-        const long long a = step > 0 ? lo - start : start - hi, b = step > 0 ? hi - start : start - lo;
-        from = std::max(from, a);
-        to = std::min(to, b + 1);
-    }
+    if (bounds) MajorRange(x0, y0, x1, y1, *bounds, from, to);
     for (long long i = from; i < to; ++i) {
-        const long long minor = RoundHalfDown(i * dMinor, n);
+        const long long minor = MinorAt(i, dMinor, n);
         if (xMajor)
             visit(POINT{LONG(x0 + (dx > 0 ? i : -i)), LONG(y0 + minor)});
         else

@@ -14,6 +14,7 @@
 // it back.  SelectClipPath consumes an ended path whether it succeeds or
 // not, and refuses a path that has no line in it.
 #include "path.h"
+#include "raster.h"
 
 #include <algorithm>
 
@@ -25,6 +26,24 @@ void ClearPath(PathState& p) {
     p.points.clear();
     p.counts.clear();
     p.figureOpen = false;
+}
+
+// A single figure of four points whose sides are horizontal and vertical in
+// turn (a fifth point back on the first adds a side of no length) covers
+// every row between its two y's from the first pixel at or right of one
+// vertical side up to the other, in either fill mode and either direction
+// of travel: the box itself.  The rotated text clips every copy it draws
+// this way, so the box skips the row-by-row polygon sweep.
+bool RectangleFigure(const PathState& p, RECT& box) {
+    if (p.counts.size() != 1 || p.points.size() != std::size_t(p.counts[0])) return false;
+    const std::vector<POINT>& q = p.points;
+    if (q.size() == 5 ? (q[4].x != q[0].x || q[4].y != q[0].y) : q.size() != 4) return false;
+    const bool acrossFirst = q[0].y == q[1].y && q[1].x == q[2].x && q[2].y == q[3].y && q[3].x == q[0].x;
+    const bool downFirst = q[0].x == q[1].x && q[1].y == q[2].y && q[2].x == q[3].x && q[3].y == q[0].y;
+    if (!acrossFirst && !downFirst) return false;
+    box = RECT{std::min(q[0].x, q[2].x), std::min(q[0].y, q[2].y), std::max(q[0].x, q[2].x),
+               std::max(q[0].y, q[2].y)};
+    return true;
 }
 
 }  // namespace
@@ -97,8 +116,13 @@ BOOL SelectClipPath(HDC dc, int mode) {
     if (mode < RGN_AND || mode > RGN_COPY) return FALSE;
     if (std::none_of(path.counts.begin(), path.counts.end(), [](int n) { return n >= 2; })) return FALSE;
     auto obj = std::make_unique<RegionObj>();
-    obj->region = PolyPolygonCoverage(path.points.data(), path.counts.data(), int(path.counts.size()),
-                                      d->state.polyFillMode);
+    RECT box;
+    if (RectangleFigure(path, box) && !raster::ForceGeneric()) {
+        obj->region = Region(box);
+    } else {
+        obj->region = PolyPolygonCoverage(path.points.data(), path.counts.data(), int(path.counts.size()),
+                                          d->state.polyFillMode);
+    }
     HRGN rgn = static_cast<HRGN>(Register(std::move(obj)));
     if (!rgn) return FALSE;
     const int result = ExtSelectClipRgn(dc, rgn, mode);

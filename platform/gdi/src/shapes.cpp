@@ -172,8 +172,8 @@ void DrawCurve(Dc& dc, const Box& box, const std::function<Region(const Box&)>& 
 // each row pulled apart to the box's width, the rows between them whole.
 Region RoundRectCoverage(const Box& b, int ew, int eh) {
     const int w = b.right - b.left, h = b.bottom - b.top;
-    ew = std::min(std::abs(ew), w);
-    eh = std::min(std::abs(eh), h);
+    ew = int(std::min<long long>(std::llabs(ew), w));
+    eh = int(std::min<long long>(std::llabs(eh), h));
     const Region corner = EllipseCoverage(0, 0, ew + 1, eh + 1);
     std::vector<RECT> rows;
     const int stretch = w - ew, top = (eh + 1) / 2, bottom = eh / 2;
@@ -196,7 +196,7 @@ void DrawRectangle(Dc& dc, const Box& box) {
     }
     // An empty box draws nothing at all with a pen, and a box of a single
     // pixel nothing with a one-pixel pen (measured).
-    const int w = box.right - box.left, h = box.bottom - box.top;
+    const long long w = (long long)box.right - box.left, h = (long long)box.bottom - box.top;
     if (w == 0 || h == 0 || (w == 1 && h == 1 && pen.width <= 1)) return;
     const Box b = InsideFrame(pen, box);
     // The outline runs counter-clockwise from the top-right corner, which is
@@ -311,8 +311,8 @@ soft::RecordedOp ShapeRecord(soft::OpKind kind, std::initializer_list<POINT> poi
     if (rec.points.size() >= 2) {
         rec.x = rec.points[0].x;
         rec.y = rec.points[0].y;
-        rec.width = rec.points[1].x - rec.points[0].x;
-        rec.height = rec.points[1].y - rec.points[0].y;
+        rec.width = raster::Clamp30((long long)rec.points[1].x - rec.points[0].x);
+        rec.height = raster::Clamp30((long long)rec.points[1].y - rec.points[0].y);
     }
     return rec;
 }
@@ -351,14 +351,14 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     if (TooLarge(left, top, right, bottom)) return FALSE;
     const Box b = Upright(left, top, right, bottom);
     // Corners two pixels or less across leave a plain rectangle (measured).
-    if (std::min(std::abs(ellipseWidth), b.right - b.left) <= 2 ||
-        std::min(std::abs(ellipseHeight), b.bottom - b.top) <= 2) {
+    if (std::min<long long>(std::llabs(ellipseWidth), b.right - b.left) <= 2 ||
+        std::min<long long>(std::llabs(ellipseHeight), b.bottom - b.top) <= 2) {
         DrawRectangle(*d, b);
         return TRUE;
     }
     DrawCurve(
         *d, b, [&](const Box& in) { return RoundRectCoverage(in, ellipseWidth, ellipseHeight); },
-        [&](const Box& in) { return std::min(std::abs(ellipseHeight), in.bottom - in.top); });
+        [&](const Box& in) { return int(std::min<long long>(std::llabs(ellipseHeight), in.bottom - in.top)); });
     return TRUE;
 }
 
