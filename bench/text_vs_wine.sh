@@ -5,7 +5,8 @@
 # styles, straight and turned, on a 400 x 100 rectangle.  The Windows side
 # is the same source with the same library sources built with mingw-w64
 # against the system's GDI, run under wine64.  Prints both and
-# the ratio ours / Wine; the goal is 2x or more.
+# the ratio ours / Wine, of the best and of the median of several runs
+# (TEXT_BENCH_RUNS, default 5); the goal is 2x or more.
 #
 #   bench/text_vs_wine.sh [LINE_DRAWS [STYLE_ROUNDS]]
 #
@@ -44,11 +45,30 @@ wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
 trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 "$wine" "$exe" 1 1 >/dev/null 2>&1 || true  # the first start makes the prefix
 
-ours=$("$work/bench_text_wine_workload" "${args[@]}")
-theirs=$("$wine" "$exe" "${args[@]}" 2>/dev/null | tr -d '\r')
+# Both sides run several times, in turn, so that a slow spell on the machine
+# falls on both; each figure is the best of its side's runs (the least
+# disturbed), and the median is printed beside it.
+runs=${TEXT_BENCH_RUNS:-5}
+results="$work/text-vs-wine-results"
+: >"$results"
+for ((run = 0; run < runs; ++run)); do
+  "$work/bench_text_wine_workload" "${args[@]}" | sed 's/^/ours /' >>"$results"
+  "$wine" "$exe" "${args[@]}" 2>/dev/null | tr -d '\r' | sed 's/^/wine /' >>"$results"
+done
 
-printf '%-32s %14s %14s %8s\n' figure ours wine ratio
-join <(sort <<<"$ours") <(sort <<<"$theirs") |
-  sort -V |
-  awk '{ printf "%-32s %14.0f %14.0f %7.2fx\n", $1, $2, $3, ($3 > 0 ? $2 / $3 : 0) }'
-echo "(glyphs per second; ratio: ours / Wine, the goal is 2x or more)"
+printf '%-32s %12s %12s %8s %12s %12s %8s\n' figure ours-best wine-best ratio ours-median wine-median ratio
+sort -k2,2 -k3,3g "$results" |
+  awk -v order="$(awk 'NR == FNR { print $2 }' "$results" | awk '!seen[$0]++' | paste -sd' ')" '
+    { v[$1, $2, ++n[$1, $2]] = $3 }
+    function best(side, f) { return v[side, f, n[side, f]] }
+    function median(side, f,   m) { m = n[side, f]; return m % 2 ? v[side, f, (m + 1) / 2] : (v[side, f, m / 2] + v[side, f, m / 2 + 1]) / 2 }
+    END {
+      k = split(order, names, " ")
+      for (i = 1; i <= k; ++i) {
+        f = names[i]
+        if (!n["ours", f] || !n["wine", f]) continue
+        bo = best("ours", f); bw = best("wine", f); mo = median("ours", f); mw = median("wine", f)
+        printf "%-32s %12.0f %12.0f %7.2fx %12.0f %12.0f %7.2fx\n", f, bo, bw, (bw > 0 ? bo / bw : 0), mo, mw, (mw > 0 ? mo / mw : 0)
+      }
+    }'
+echo "(glyphs per second over $runs runs a side; ratio: ours / Wine, the goal is 2x or more)"

@@ -246,19 +246,29 @@ static_assert(std::size(kShapes) == 80);
 
 // ---- boxes --------------------------------------------------------------------
 
+// Box arithmetic is 32-bit and wraps as the machine's does; it is taken wide
+// and cut back so that boxes near the ends of the range stay defined.
+int Wrap(std::int64_t v) { return int(std::int32_t(std::uint32_t(std::uint64_t(v)))); }
+int Sum(std::int64_t a, std::int64_t b) { return Wrap(a + b); }
+int Width(const RECT& b) { return Wrap(std::int64_t(b.right) - b.left); }
+int Height(const RECT& b) {  // |b - t|
+    const std::int64_t h = std::int64_t(b.bottom) - b.top;
+    return Wrap(h < 0 ? -h : h);
+}
+
 // a * b / c: the product before the division, taken wide so that large
 // boxes do not wrap.
-int ScaledBy(int a, int b, int c) { return int(std::int64_t(a) * b / c); }
+int ScaledBy(int a, int b, int c) { return Wrap(std::int64_t(a) * b / c); }
 
 RECT Centred(const RECT& b, int bw, int bh) {
-    const int l = (b.left + b.right - bw) / 2, t = (b.top + b.bottom - bh) / 2;
-    return RECT{l, t, l + bw, t + bh};
+    const int l = Wrap((std::int64_t(b.left) + b.right - bw) / 2), t = Wrap((std::int64_t(b.top) + b.bottom - bh) / 2);
+    return RECT{l, t, Sum(l, bw), Sum(t, bh)};
 }
 
 // The largest centred box whose height is q/32767 of its width
 // (heightOverWidth), or whose width is q/32767 of its height.
 RECT Fitted(const RECT& b, int q, bool heightOverWidth) {
-    const int w = b.right - b.left, h = std::abs(b.bottom - b.top);
+    const int w = Width(b), h = Height(b);
     int bw, bh;
     if (heightOverWidth) {
         if (h < w) {
@@ -287,7 +297,7 @@ RECT ShapeBox(Box kind, const RECT& b) {
     switch (kind) {
     case Box::Full: return b;
     case Box::Square: {
-        const int s = std::min(int(b.right - b.left), int(std::abs(b.bottom - b.top)));
+        const int s = std::min(Width(b), Height(b));
         return Centred(b, s, s);
     }
     case Box::UpTriangle: return Fitted(b, kEquilateral, true);
@@ -301,21 +311,21 @@ RECT ShapeBox(Box kind, const RECT& b) {
 
 // One coordinate on an axis whose box runs from low to high, extent d.
 int Evaluate(const Coord& c, int low, int high, int d, int k) {
-    int v = 0;
+    std::int64_t v = 0;
     switch (c.anchor) {
     case Anchor::None:
     case Anchor::Zero: v = 0; break;
     case Anchor::Low: v = low; break;
     case Anchor::High: v = high; break;
-    case Anchor::Last: v = high - 1; break;
+    case Anchor::Last: v = std::int64_t(high) - 1; break;
     }
-    const int fractions[kSlots] = {d / 2, d / 4, d / 8, int(std::int64_t(3) * d / 8), k, 1};
-    for (int s = 0; s < kSlots; ++s) v += c.times[s] * fractions[s];
-    return v;
+    const int fractions[kSlots] = {d / 2, d / 4, d / 8, Wrap(std::int64_t(3) * d / 8), k, 1};
+    for (int s = 0; s < kSlots; ++s) v += std::int64_t(c.times[s]) * fractions[s];
+    return Wrap(v);
 }
 
 std::vector<POINT> RowPoints(const ShapeRow& row, const RECT& b) {
-    const int w = b.right - b.left, h = std::abs(b.bottom - b.top);
+    const int w = Width(b), h = Height(b);
     int kx = 0, ky = 0;
     if (row.konst == Konst::Octagon) kx = ky = ScaledBy(w, 10113, 32767);
     if (row.konst == Konst::Pentagon) kx = ScaledBy(w, 6579, 32767), ky = ScaledBy(h, 12515, 32767);
@@ -331,15 +341,15 @@ std::vector<POINT> RowPoints(const ShapeRow& row, const RECT& b) {
 // the right), clockwise on the screen; even vertices on the outer ellipse,
 // odd ones on the inner.
 std::vector<POINT> StarPoints(const Star& star, const RECT& b) {
-    const int w = b.right - b.left, h = std::abs(b.bottom - b.top);
-    const int cx = b.left + w / 2, cy = b.top + h / 2;
+    const int w = Width(b), h = Height(b);
+    const int cx = Sum(b.left, w / 2), cy = Sum(b.top, h / 2);
     const int outerX = w / 2, outerY = h / 2;
     const int innerX = ScaledBy(w, star.innerFactor, 32767), innerY = ScaledBy(h, star.innerFactor, 32767);
     std::vector<POINT> points(std::size_t(star.points));
     double a = 0;
     for (int k = 0; k < star.points; ++k) {
         const int rx = k % 2 ? innerX : outerX, ry = k % 2 ? innerY : outerY;
-        points[std::size_t(k)] = POINT{cx + int(std::cos(a) * rx), cy + int(std::sin(a) * ry)};
+        points[std::size_t(k)] = POINT{Sum(cx, std::int64_t(std::cos(a) * rx)), Sum(cy, std::int64_t(std::sin(a) * ry))};
         a += 6.283185307 / star.points;
     }
     return points;
@@ -350,12 +360,14 @@ std::vector<POINT> StarPoints(const Star& star, const RECT& b) {
 // region stays selected as the DC's clip.
 void DrawBitmapOutline(HDC dc, const RECT& b, dz::BitmapHandle* bitmap, const RECT* reference, COLORREF frameColor,
                        std::uint32_t penStyle, std::int32_t penWidth) {
-    const RECT e{b.left - penWidth, b.top - penWidth, b.right + penWidth, b.bottom + penWidth};
-    const int ew = e.right - e.left, eh = e.bottom - e.top;
+    const RECT e{Sum(b.left, -std::int64_t(penWidth)), Sum(b.top, -std::int64_t(penWidth)), Sum(b.right, penWidth),
+                 Sum(b.bottom, penWidth)};
+    const int ew = Width(e), eh = Wrap(std::int64_t(e.bottom) - e.top);
     dz::BitmapHandle work{};
-    if (dz::InitBitmap(&work, sizeof work, ew, std::abs(eh), 1) != dz::kOk) return;
+    if (dz::InitBitmap(&work, sizeof work, ew, Height(e), 1) != dz::kOk) return;
     const RECT ref = reference ? *reference : RECT{0, 0, 0, 0};
-    const dd::BitmapTransform stretch{1, ew, ref.right - ref.left, eh, ref.bottom - ref.top, -ref.left, -ref.top};
+    const dd::BitmapTransform stretch{1,   ew, Width(ref), eh, Wrap(std::int64_t(ref.bottom) - ref.top),
+                                      Wrap(-std::int64_t(ref.left)), Wrap(-std::int64_t(ref.top))};
     HRGN region = nullptr;
     if (bitmap && dd::ResampleBitmap(&work, bitmap, stretch, 1) == dz::kOk &&
         dd::RegionFromBitmap(&work, dd::BitmapTransform{1, 1, 1, 1, 1, 0, 0}, &region) == dz::kOk && region) {

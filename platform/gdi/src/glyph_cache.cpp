@@ -97,8 +97,8 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
         g.height = fits ? int(bm.rows) : 0;
         g.advanceX = slot->advance.x;
         g.advanceY = slot->advance.y;
-        // 8 bytes of padding: vector blends read a row's tail eight at a time.
-        g.levels.assign(std::size_t(g.width) * std::size_t(g.height) + 8, 0);
+        // 16 bytes of padding: vector blends read a row's tail sixteen at a time.
+        g.levels.assign(std::size_t(g.width) * std::size_t(g.height) + 16, 0);
         for (int y = 0; y < g.height; ++y) {
             const unsigned char* row = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
             std::uint8_t* out = g.levels.data() + std::size_t(y) * std::size_t(g.width);

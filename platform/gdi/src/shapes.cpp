@@ -18,6 +18,7 @@
 //     a one-pixel pen takes it, a styled pen walks it counter-clockwise from
 //     the right, a wider pen strokes it as a polyline through every rim
 //     pixel (pen.cpp).  The brush covers the whole shape under the pen.
+//     A box two pixels or less across is drawn as Rectangle draws it.
 //   * RoundRect is an ellipse of the corner size cut at its middle and
 //     pulled apart to the box; corners two pixels or less across make it a
 //     rectangle.  Its styled pen starts where the upper right arc begins.
@@ -165,6 +166,15 @@ void DrawCurve(Dc& dc, const Box& box, const std::function<Region(const Box&)>& 
     const Box b = InsideFrame(pen, box);
     const Region covered = coverage(b);
     Paint(dc, Outline(pen, covered, b, b.top + (cornerHeight(b) + 1) / 2 - 1, dc.state.bkMode == OPAQUE));
+}
+
+// A curve whose box is two pixels or less across, after a PS_INSIDEFRAME
+// pen's shrink (inverted counts as less), is drawn as that rectangle: pen,
+// pattern, brush and the null pen's missing last row and column (measured
+// for every pen style on boxes 1 and 2 across).
+bool Thin(const Dc& dc, const Box& box) {
+    const Box b = InsideFrame(PenOf(dc), box);
+    return (long long)b.right - b.left <= 2 || (long long)b.bottom - b.top <= 2;
 }
 
 // The pixels of a rounded rectangle: the rows of an ellipse of the corner
@@ -337,6 +347,10 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
     if (!d) return FALSE;
     Record(*d, ShapeRecord(soft::OpKind::Ellipse, {POINT{left, top}, POINT{right, bottom}}));
     if (TooLarge(left, top, right, bottom)) return FALSE;
+    if (const Box b = Upright(left, top, right, bottom); Thin(*d, b)) {
+        DrawRectangle(*d, b);
+        return TRUE;
+    }
     DrawCurve(*d, Upright(left, top, right, bottom),
               [](const Box& b) { return EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1); },
               [](const Box& b) { return b.bottom - b.top; });
@@ -351,8 +365,8 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     if (TooLarge(left, top, right, bottom)) return FALSE;
     const Box b = Upright(left, top, right, bottom);
     // Corners two pixels or less across leave a plain rectangle (measured).
-    if (std::min<long long>(std::llabs(ellipseWidth), b.right - b.left) <= 2 ||
-        std::min<long long>(std::llabs(ellipseHeight), b.bottom - b.top) <= 2) {
+    if (Thin(*d, b) || (std::min<long long>(std::llabs(ellipseWidth), b.right - b.left) <= 2 ||
+        std::min<long long>(std::llabs(ellipseHeight), b.bottom - b.top) <= 2)) {
         DrawRectangle(*d, b);
         return TRUE;
     }

@@ -28,8 +28,9 @@
 //
 // Speed: a warm glyph is one array look-up; the blend reads per-thread
 // tables for the last few text colours, or on 32 bpp with AVX2 computes
-// eight pixels at a time (identical results; the generic-path setting
-// turns it off, and a test compares the two).
+// sixteen pixels at a time, eight from each of two rows or places of a row
+// (identical results; the generic-path setting turns it off, and tests
+// compare the two).
 #include "glyph_cache.h"
 #include "raster.h"
 #include "text.h"
@@ -109,80 +110,163 @@ const BlendTable& ThreadBlendTable(const unsigned (&t)[3]) {
     return table;
 }
 
-// The same blend as arithmetic, eight pixels at a time with AVX2.  Per
+// The same blend as arithmetic, sixteen pixels at a time with AVX2.  Per
 // channel with text value t and destination d, every class L is
 //     d > t:  t + floor((d - t) * aHigh[L] / (255 - t)),  aHigh[L] = hi - t
 //     d < t:  t - floor((t - d) * aLow[L] / t),          aLow[L]  = t - lo
-// (class 0 gives d back, class 15 gives t).  The products are below 2^16,
-// (one 16-bit multiply each), so a float multiply by the reciprocal plus
-// 2^-9 floors exactly: the
-// float error stays under 2^-15 and a quotient's fraction is 0 or at
-// least 1/255.  A test compares it with the tables on every class, text
-// and destination value.
+// (class 0 gives d back, class 15 gives t).  With D the divisor and e the
+// distance (e <= D), each quotient is one 16-bit multiply:
+//     floor(e * a / D) = floor(e * F / 65536),  F = ceil(a * 65536 / D)
+// since F overshoots a * 65536 / D by less than 1, which adds less than
+// e / 65536 <= D / 65536 < 1 / D to a quotient whose fraction is a whole
+// number of D-ths below 1.  F <= 65279 while a < D; a = D (the channel keeps
+// its value: dark text channels at light classes) would need 65536 and is
+// written 65535, which no other a gives: that lane adds one to
+// floor(e * 65535 / 65536) = e - 1 (e = 0 has no sign and adds nothing).
+// Class 0 keeps the destination and has F = 0.  The factors are kept as low
+// and high bytes apart, for byte shuffles.  A test compares the blend with
+// the tables on every class, text and destination value.
 struct VectorBlend {
     int text[3];
-    alignas(16) std::uint8_t aHigh[3][16], aLow[3][16];
-    float rcpHigh[3], rcpLow[3];
+    alignas(16) std::uint8_t fHighLo[3][16], fHighHi[3][16], fLowLo[3][16], fLowHi[3][16];
 
     void Set(const unsigned (&t)[3]) {
         for (int c = 0; c < 3; ++c) {
             text[c] = int(t[c]);
             for (unsigned level = 0; level < 16; ++level) {
                 const unsigned hi = t[c] + (255 - t[c]) * kHigh[level] / 255, lo = t[c] * kLow[level] / 255;
-                aHigh[c][level] = std::uint8_t(hi - t[c]);
-                aLow[c][level] = std::uint8_t(t[c] - lo);
+                const unsigned aHigh = hi - t[c], aLow = t[c] - lo, dHigh = 255 - t[c], dLow = t[c];
+                const unsigned fHigh = level && dHigh ? (aHigh * 65536u + dHigh - 1) / dHigh : 0;
+                const unsigned fLow = level && dLow ? (aLow * 65536u + dLow - 1) / dLow : 0;
+                const unsigned h = std::min(fHigh, 65535u), l = std::min(fLow, 65535u);
+                fHighLo[c][level] = std::uint8_t(h), fHighHi[c][level] = std::uint8_t(h >> 8);
+                fLowLo[c][level] = std::uint8_t(l), fLowHi[c][level] = std::uint8_t(l >> 8);
             }
-            rcpHigh[c] = t[c] < 255 ? 1.0f / float(255 - t[c]) : 0.0f;
-            rcpLow[c] = t[c] > 0 ? 1.0f / float(t[c]) : 0.0f;
         }
     }
 };
 
 // The blend's constants in vector registers.
 struct VectorConsts {
-    __m256i highTab[3], lowTab[3], text[3];
-    __m256 rcpHigh[3], rcpLow[3];
+    __m256i text16[3], fHighLo[3], fHighHi[3], fLowLo[3], fLowHi[3];
 };
 
-// Eight pixels d blended by the eight classes in the bytes of `classes`.
-__attribute__((target("avx2,fma"))) inline __m256i Blend8(const VectorConsts& k, std::uint64_t classes, __m256i d) {
-    const __m256i levels = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(classes)));
-    const __m256i index = _mm256_or_si256(levels, _mm256_set1_epi32(int(0x80808000u)));
-    const __m256i byteMask = _mm256_set1_epi32(0xFF);
-    const __m256 delta = _mm256_set1_ps(1.0f / 512.0f);
-    __m256i out = _mm256_setzero_si256();
-    for (int c = 0; c < 3; ++c) {
-        const int shift = 16 - 8 * c;
-        const __m256i dc = _mm256_and_si256(_mm256_srli_epi32(d, shift), byteMask);
-        const __m256i above = _mm256_cmpgt_epi32(dc, k.text[c]);
-        const __m256i e = _mm256_abs_epi32(_mm256_sub_epi32(dc, k.text[c]));
-        const __m256i a = _mm256_blendv_epi8(_mm256_shuffle_epi8(k.lowTab[c], index),
-                                             _mm256_shuffle_epi8(k.highTab[c], index), above);
-        const __m256 rcp = _mm256_blendv_ps(k.rcpLow[c], k.rcpHigh[c], _mm256_castsi256_ps(above));
-        const __m256 qf = _mm256_fmadd_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi16(e, a)), rcp, delta);
-        const __m256i q = _mm256_cvttps_epi32(qf);
-        const __m256i signedQ = _mm256_blendv_epi8(_mm256_sub_epi32(_mm256_setzero_si256(), q), q, above);
-        out = _mm256_or_si256(out, _mm256_slli_epi32(_mm256_add_epi32(k.text[c], signedQ), shift));
+// A 16-byte table in both halves of a register, for byte shuffles.
+__attribute__((target("avx2,fma"))) inline __m256i Broadcast16(const std::uint8_t* table) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(table)));
+}
+
+// One channel (byte 0 blue, 1 green, 2 red) of sixteen pixels as 16-bit
+// lanes: p0's four pixels of each 128-bit half in its low four lanes, p1's
+// in its high four (see Blend16).
+template <int Byte>
+__attribute__((target("avx2,fma"))) inline __m256i Channel16(__m256i p0, __m256i p1) {
+    constexpr char z = char(0x80);
+    const __m256i low = _mm256_setr_epi8(Byte, z, Byte + 4, z, Byte + 8, z, Byte + 12, z, z, z, z, z, z, z, z, z,
+                                         Byte, z, Byte + 4, z, Byte + 8, z, Byte + 12, z, z, z, z, z, z, z, z, z);
+    const __m256i high = _mm256_setr_epi8(z, z, z, z, z, z, z, z, Byte, z, Byte + 4, z, Byte + 8, z, Byte + 12, z,
+                                          z, z, z, z, z, z, z, z, Byte, z, Byte + 4, z, Byte + 8, z, Byte + 12, z);
+    return _mm256_or_si256(_mm256_shuffle_epi8(p0, low), _mm256_shuffle_epi8(p1, high));
+}
+
+// Which way a channel's destinations can lie from its text value: either,
+// or (text value 0) only above, or (255) only below; black and white text
+// skip the other way's factors.
+enum class Side { Either, Above, Below };
+
+// The blend of one channel d of sixteen pixels toward text channel c:
+//     diff = d - t,  q = floor(|diff| * F[class][diff > 0] / 65536) (+1 where F = 65535),
+//     d' = t + sign(diff) q
+template <Side S>
+__attribute__((target("avx2,fma"))) inline __m256i BlendChannel16(const VectorConsts& k, int c, __m256i d,
+                                                                  __m256i indexLo, __m256i indexHi) {
+    if constexpr (S == Side::Above) {  // t = 0: d' = floor(d * F / 65536), F < 65535
+        const __m256i f = _mm256_or_si256(_mm256_shuffle_epi8(k.fHighLo[c], indexLo),
+                                          _mm256_shuffle_epi8(k.fHighHi[c], indexHi));
+        return _mm256_mulhi_epu16(d, f);
     }
+    const __m256i diff = _mm256_sub_epi16(d, k.text16[c]);
+    __m256i f;
+    if constexpr (S == Side::Below) {
+        f = _mm256_or_si256(_mm256_shuffle_epi8(k.fLowLo[c], indexLo), _mm256_shuffle_epi8(k.fLowHi[c], indexHi));
+    } else {
+        const __m256i above = _mm256_cmpgt_epi16(diff, _mm256_setzero_si256());
+        const __m256i fHigh =
+            _mm256_or_si256(_mm256_shuffle_epi8(k.fHighLo[c], indexLo), _mm256_shuffle_epi8(k.fHighHi[c], indexHi));
+        const __m256i fLow =
+            _mm256_or_si256(_mm256_shuffle_epi8(k.fLowLo[c], indexLo), _mm256_shuffle_epi8(k.fLowHi[c], indexHi));
+        f = _mm256_blendv_epi8(fLow, fHigh, above);
+    }
+    const __m256i q = _mm256_sub_epi16(_mm256_mulhi_epu16(_mm256_abs_epi16(diff), f),
+                                       _mm256_cmpeq_epi16(f, _mm256_set1_epi16(-1)));
+    return _mm256_add_epi16(k.text16[c], _mm256_sign_epi16(q, diff));
+}
+
+// Sixteen pixels p0 and p1 (eight each, from anywhere) blended by the classes
+// in the low (p0) and high (p1) eight bytes of `classes`, each channel of all
+// sixteen in one register of 16-bit lanes.  The channels are gathered into
+// the lanes by halves of 128-bit lanes (p0's 0-3, p1's 0-3 | p0's 4-7, p1's
+// 4-7); the classes are put in the same order, and unpacking undoes it.
+template <Side S>
+__attribute__((target("avx2,fma"))) inline void Blend16(const VectorConsts& k, __m128i classes, __m256i& p0,
+                                                       __m256i& p1) {
+    const __m256i levels = _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(classes), 0xD8);
+    const __m256i indexLo = _mm256_or_si256(levels, _mm256_set1_epi16(short(0x8000)));
+    const __m256i indexHi = _mm256_or_si256(_mm256_slli_epi16(levels, 8), _mm256_set1_epi16(0x0080));
+    const __m256i r = BlendChannel16<S>(k, 0, Channel16<2>(p0, p1), indexLo, indexHi);
+    const __m256i g = BlendChannel16<S>(k, 1, Channel16<1>(p0, p1), indexLo, indexHi);
+    const __m256i b = BlendChannel16<S>(k, 2, Channel16<0>(p0, p1), indexLo, indexHi);
+    const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
+    const __m256i untouched = _mm256_cmpeq_epi16(levels, _mm256_setzero_si256());
     // Pixels of class 0 keep every bit, the unused top byte included.
-    return _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi32(levels, _mm256_setzero_si256()));
+    p0 = _mm256_blendv_epi8(_mm256_unpacklo_epi16(bg, r), p0, _mm256_unpacklo_epi16(untouched, untouched));
+    p1 = _mm256_blendv_epi8(_mm256_unpackhi_epi16(bg, r), p1, _mm256_unpackhi_epi16(untouched, untouched));
+}
+
+// Stores the first `count` (1 .. 8) pixels of v at px, and nothing after them.
+__attribute__((target("avx2,fma"))) inline void StoreFirst(DWORD* px, __m256i v, int count) {
+    if (count == 8) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), v);
+        return;
+    }
+    __m128i part = _mm256_castsi256_si128(v);
+    if (count & 4) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(px), part);
+        part = _mm256_extracti128_si256(v, 1);
+        px += 4;
+    }
+    if (count & 2) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(px), part);
+        part = _mm_srli_si128(part, 8);
+        px += 2;
+    }
+    if (count & 1) *px = DWORD(_mm_cvtsi128_si32(part));
 }
 
 // Blends the rows of glyph g, whose top-left pixel is at (gx, gy), that
-// meet r into a 32-bpp surface.  The tail of each row goes through masked
-// loads and stores, so nothing outside the row is touched (the glyph's
-// levels carry 8 bytes of padding).
+// meet r into a 32-bpp surface.  Each row's inked columns are cut into
+// groups of eight; empty groups are skipped, full ones take the text
+// colour, and the others are blended two at a time, whatever rows they come
+// from (most rows of a glyph are narrower than sixteen pixels).  A group's
+// load may read past the span (those pixels have class 0) where the row has
+// room; stores never write past it: the next glyph reads its first pixels
+// right after this one's last were written, and a load that overlaps a
+// store still in flight only in part waits for that store to land.  Groups
+// at a surface's right edge are blended pixel by pixel.
+template <Side S>
 __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb, const text::Glyph& g, int gx, int gy,
                                                           const RECT& r, const Surface& dst) {
     VectorConsts k;
     for (int c = 0; c < 3; ++c) {
-        k.highTab[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(vb.aHigh[c])));
-        k.lowTab[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(vb.aLow[c])));
-        k.text[c] = _mm256_set1_epi32(vb.text[c]);
-        k.rcpHigh[c] = _mm256_set1_ps(vb.rcpHigh[c]);
-        k.rcpLow[c] = _mm256_set1_ps(vb.rcpLow[c]);
+        k.text16[c] = _mm256_set1_epi16(short(vb.text[c]));
+        k.fHighLo[c] = Broadcast16(vb.fHighLo[c]), k.fHighHi[c] = Broadcast16(vb.fHighHi[c]);
+        k.fLowLo[c] = Broadcast16(vb.fLowLo[c]), k.fLowHi[c] = Broadcast16(vb.fLowHi[c]);
     }
     const __m256i full = _mm256_set1_epi32(int((DWORD(vb.text[0]) << 16) | (DWORD(vb.text[1]) << 8) | DWORD(vb.text[2])));
+    // The group waiting for a partner.
+    DWORD* heldAt = nullptr;
+    std::uint64_t heldClasses = 0;
+    int heldCount = 0;
     for (int y = r.top; y < r.bottom; ++y) {
         const std::size_t row = std::size_t(y - gy);
         const int first = std::max(int(g.spanFirst[row]), int(r.left - gx));
@@ -191,51 +275,46 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
         const std::uint8_t* lv = g.levels.data() + row * std::size_t(g.width) + first;
         DWORD* px = reinterpret_cast<DWORD*>(dst.Row(y)) + gx + first;
         const int n = last - first;
-        int i = 0;
-        for (; i + 8 <= n; i += 8) {
+        for (int i = 0; i < n; i += 8) {
+            const int count = std::min(n - i, 8);
             std::uint64_t classes;
-            std::memcpy(&classes, lv + i, 8);
+            std::memcpy(&classes, lv + i, 8);  // the levels carry 16 bytes of padding
+            if (count < 8) classes &= ~std::uint64_t(0) >> (8 * (8 - count));
             if (classes == 0) continue;
             if (classes == 0x0F0F0F0F0F0F0F0Full) {  // all full: the text colour
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), full);
                 continue;
             }
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), Blend8(k, classes, d));
-        }
-        if (i == n) continue;
-        // The tail without masked stores, which are slow on some processors:
-        // the eight pixels from the tail on where the row has room, else the
-        // eight that end the span (the ones before the tail given class 0),
-        // else pixel by pixel.  A group's pixels are never reloaded right
-        // after being stored, which would stall the next load.
-        const int rest = n - i;
-        if (gx + first + i + 8 <= dst.width) {
-            // Eight pixels from the tail on, the ones past the span given
-            // class 0: they are written back as they were read.
-            std::uint64_t classes;
-            std::memcpy(&classes, lv + i, 8);  // the levels carry 8 bytes of padding
-            classes &= ~std::uint64_t(0) >> (8 * (8 - rest));
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), Blend8(k, classes, d));
-        } else if (gx + first + n - 8 >= r.left) {
-            std::uint64_t classes;
-            std::memcpy(&classes, lv + i, 8);  // the levels carry 8 bytes of padding
-            classes = rest == 8 ? classes : (classes << (8 * (8 - rest)));
-            DWORD* at = px + n - 8;
-            const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), Blend8(k, classes, d));
-        } else {
-            for (; i < n; ++i) {
-                if (!lv[i]) continue;
-                DWORD o = 0;
-                for (int c = 0; c < 3; ++c) {
-                    const int shift = 16 - 8 * c;
-                    o |= DWORD(BlendChannel((px[i] >> shift) & 0xFF, unsigned(vb.text[c]), lv[i])) << shift;
+            if (gx + first + i + 8 > dst.width) {
+                for (int j = i; j < n; ++j) {
+                    if (!lv[j]) continue;
+                    DWORD o = 0;
+                    for (int c = 0; c < 3; ++c) {
+                        const int shift = 16 - 8 * c;
+                        o |= DWORD(BlendChannel((px[j] >> shift) & 0xFF, unsigned(vb.text[c]), lv[j])) << shift;
+                    }
+                    px[j] = o;
                 }
-                px[i] = o;
+                break;
             }
+            if (!heldAt) {
+                heldAt = px + i, heldClasses = classes, heldCount = count;
+                continue;
+            }
+            __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heldAt));
+            __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+            Blend16<S>(k, _mm_set_epi64x(static_cast<long long>(classes), static_cast<long long>(heldClasses)), p0,
+                       p1);
+            StoreFirst(heldAt, p0, heldCount);
+            StoreFirst(px + i, p1, count);
+            heldAt = nullptr;
         }
+    }
+    if (heldAt) {
+        __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heldAt));
+        __m256i p1 = _mm256_setzero_si256();
+        Blend16<S>(k, _mm_set_epi64x(0, static_cast<long long>(heldClasses)), p0, p1);
+        StoreFirst(heldAt, p0, heldCount);
     }
 }
 
@@ -299,7 +378,11 @@ struct Painter {
         ForEachClipRect(*clip, box, false, [&](const RECT& r) {
             const int n = r.right - r.left;
             if (vector) {
-                BlendGlyph32Avx2(*vector, g, gx, gy, r, *dst);
+                const int* t = vector->text;
+                if (t[0] == 0 && t[1] == 0 && t[2] == 0) BlendGlyph32Avx2<Side::Above>(*vector, g, gx, gy, r, *dst);
+                else if (t[0] == 255 && t[1] == 255 && t[2] == 255)
+                    BlendGlyph32Avx2<Side::Below>(*vector, g, gx, gy, r, *dst);
+                else BlendGlyph32Avx2<Side::Either>(*vector, g, gx, gy, r, *dst);
                 return;
             }
             if (direct32 && !binary) {
