@@ -43,6 +43,16 @@ struct Glyph {
     std::vector<std::uint8_t> levels;
     // Per row, the columns [spanFirst, spanLast) outside which it is empty.
     std::vector<std::uint16_t> spanFirst, spanLast;
+    // Each row's span cut into groups of eight columns from spanFirst on
+    // (the last one shorter), row by row, the empty ones left out: what the
+    // vector blend walks when nothing clips the glyph.  `classes` holds the
+    // group's classes a byte each, first column lowest, zero past `count`.
+    struct Group {
+        std::uint64_t classes;
+        std::uint16_t row, column;
+        std::uint8_t count;
+    };
+    std::vector<Group> groups;
     // The pen's advance in 26.6 pixels along x and y (y up), for turned text.
     long advanceX = 0, advanceY = 0;
 };

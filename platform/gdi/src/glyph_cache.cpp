@@ -124,6 +124,12 @@ const Glyph& RenderGlyph(Font& font, char32_t ch, bool binary) {
         while (last > first && !row[last - 1]) --last;
         g.spanFirst[std::size_t(y)] = std::uint16_t(first);
         g.spanLast[std::size_t(y)] = std::uint16_t(last);
+        for (int x = first; x < last; x += 8) {
+            const int count = std::min(last - x, 8);
+            std::uint64_t classes = 0;
+            for (int k = 0; k < count; ++k) classes |= std::uint64_t(row[x + k]) << (8 * k);
+            if (classes) g.groups.push_back({classes, std::uint16_t(y), std::uint16_t(x), std::uint8_t(count)});
+        }
     }
     FT_Set_Transform(face, nullptr, nullptr);
     const Glyph& stored = font.glyphs.emplace(key, std::move(g)).first->second;

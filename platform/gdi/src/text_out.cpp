@@ -170,8 +170,9 @@ __attribute__((target("avx2,fma"))) inline __m256i Channel16(__m256i p0, __m256i
 }
 
 // Which way a channel's destinations can lie from its text value: either,
-// or (text value 0) only above, or (255) only below; black and white text
-// skip the other way's factors.
+// or only above (black text: every text value 0, no destination below it),
+// or only below (white text); black and white text skip the other way's
+// factors.  Black text's factors are below 65535 (a = kHigh[L] < 255 = D).
 enum class Side { Either, Above, Below };
 
 // The blend of one channel d of sixteen pixels toward text channel c:
@@ -180,11 +181,6 @@ enum class Side { Either, Above, Below };
 template <Side S>
 __attribute__((target("avx2,fma"))) inline __m256i BlendChannel16(const VectorConsts& k, int c, __m256i d,
                                                                   __m256i indexLo, __m256i indexHi) {
-    if constexpr (S == Side::Above) {  // t = 0: d' = floor(d * F / 65536), F < 65535
-        const __m256i f = _mm256_or_si256(_mm256_shuffle_epi8(k.fHighLo[c], indexLo),
-                                          _mm256_shuffle_epi8(k.fHighHi[c], indexHi));
-        return _mm256_mulhi_epu16(d, f);
-    }
     const __m256i diff = _mm256_sub_epi16(d, k.text16[c]);
     __m256i f;
     if constexpr (S == Side::Below) {
@@ -213,9 +209,19 @@ __attribute__((target("avx2,fma"))) inline void Blend16(const VectorConsts& k, _
     const __m256i levels = _mm256_permute4x64_epi64(_mm256_cvtepu8_epi16(classes), 0xD8);
     const __m256i indexLo = _mm256_or_si256(levels, _mm256_set1_epi16(short(0x8000)));
     const __m256i indexHi = _mm256_or_si256(_mm256_slli_epi16(levels, 8), _mm256_set1_epi16(0x0080));
-    const __m256i r = BlendChannel16<S>(k, 0, Channel16<2>(p0, p1), indexLo, indexHi);
-    const __m256i g = BlendChannel16<S>(k, 1, Channel16<1>(p0, p1), indexLo, indexHi);
-    const __m256i b = BlendChannel16<S>(k, 2, Channel16<0>(p0, p1), indexLo, indexHi);
+    __m256i r, g, b;
+    if constexpr (S == Side::Above) {
+        // Black text: every channel has the same factors, d' = floor(d * F / 65536).
+        const __m256i f =
+            _mm256_or_si256(_mm256_shuffle_epi8(k.fHighLo[0], indexLo), _mm256_shuffle_epi8(k.fHighHi[0], indexHi));
+        r = _mm256_mulhi_epu16(Channel16<2>(p0, p1), f);
+        g = _mm256_mulhi_epu16(Channel16<1>(p0, p1), f);
+        b = _mm256_mulhi_epu16(Channel16<0>(p0, p1), f);
+    } else {
+        r = BlendChannel16<S>(k, 0, Channel16<2>(p0, p1), indexLo, indexHi);
+        g = BlendChannel16<S>(k, 1, Channel16<1>(p0, p1), indexLo, indexHi);
+        b = BlendChannel16<S>(k, 2, Channel16<0>(p0, p1), indexLo, indexHi);
+    }
     const __m256i bg = _mm256_or_si256(b, _mm256_slli_epi16(g, 8));
     const __m256i untouched = _mm256_cmpeq_epi16(levels, _mm256_setzero_si256());
     // Pixels of class 0 keep every bit, the unused top byte included.
@@ -267,47 +273,82 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
     DWORD* heldAt = nullptr;
     std::uint64_t heldClasses = 0;
     int heldCount = 0;
-    for (int y = r.top; y < r.bottom; ++y) {
-        const std::size_t row = std::size_t(y - gy);
-        const int first = std::max(int(g.spanFirst[row]), int(r.left - gx));
-        const int last = std::min(int(g.spanLast[row]), int(r.right - gx));
-        if (first >= last) continue;
-        const std::uint8_t* lv = g.levels.data() + row * std::size_t(g.width) + first;
-        DWORD* px = reinterpret_cast<DWORD*>(dst.Row(y)) + gx + first;
-        const int n = last - first;
-        for (int i = 0; i < n; i += 8) {
-            const int count = std::min(n - i, 8);
-            std::uint64_t classes;
-            std::memcpy(&classes, lv + i, 8);  // the levels carry 16 bytes of padding
-            if (count < 8) classes &= ~std::uint64_t(0) >> (8 * (8 - count));
-            if (classes == 0) continue;
-            if (classes == 0x0F0F0F0F0F0F0F0Full) {  // all full: the text colour
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), full);
+    auto pixelByPixel = [&](DWORD* px, const std::uint8_t* lv, int n) {
+        for (int j = 0; j < n; ++j) {
+            if (!lv[j]) continue;
+            DWORD o = 0;
+            for (int c = 0; c < 3; ++c) {
+                const int shift = 16 - 8 * c;
+                o |= DWORD(BlendChannel((px[j] >> shift) & 0xFF, unsigned(vb.text[c]), lv[j])) << shift;
+            }
+            px[j] = o;
+        }
+    };
+    if (r.left <= gx && r.top <= gy && r.right >= gx + g.width && r.bottom >= gy + g.height) {
+        // Nothing clips the glyph: its groups as the cache cut them, the same
+        // groups the rows below would make.
+        const bool roomy = gx + g.width + 8 <= dst.width;  // no group's load reaches past the row
+        int rowAt = -1;
+        DWORD* rowPx = nullptr;
+        for (const text::Glyph::Group& group : g.groups) {
+            if (group.row != rowAt) rowAt = group.row, rowPx = reinterpret_cast<DWORD*>(dst.Row(gy + rowAt)) + gx;
+            DWORD* px = rowPx + group.column;
+            if (group.classes == 0x0F0F0F0F0F0F0F0Full) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(px), full);
                 continue;
             }
-            if (gx + first + i + 8 > dst.width) {
-                for (int j = i; j < n; ++j) {
-                    if (!lv[j]) continue;
-                    DWORD o = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        const int shift = 16 - 8 * c;
-                        o |= DWORD(BlendChannel((px[j] >> shift) & 0xFF, unsigned(vb.text[c]), lv[j])) << shift;
-                    }
-                    px[j] = o;
-                }
-                break;
+            if (!roomy && gx + group.column + 8 > dst.width) {
+                pixelByPixel(px, g.levels.data() + std::size_t(group.row) * std::size_t(g.width) + group.column,
+                             group.count);
+                continue;
             }
             if (!heldAt) {
-                heldAt = px + i, heldClasses = classes, heldCount = count;
+                heldAt = px, heldClasses = group.classes, heldCount = group.count;
                 continue;
             }
             __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heldAt));
-            __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
-            Blend16<S>(k, _mm_set_epi64x(static_cast<long long>(classes), static_cast<long long>(heldClasses)), p0,
-                       p1);
+            __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px));
+            Blend16<S>(k, _mm_set_epi64x(static_cast<long long>(group.classes), static_cast<long long>(heldClasses)),
+                       p0, p1);
             StoreFirst(heldAt, p0, heldCount);
-            StoreFirst(px + i, p1, count);
+            StoreFirst(px, p1, group.count);
             heldAt = nullptr;
+        }
+    } else {
+        for (int y = r.top; y < r.bottom; ++y) {
+            const std::size_t row = std::size_t(y - gy);
+            const int first = std::max(int(g.spanFirst[row]), int(r.left - gx));
+            const int last = std::min(int(g.spanLast[row]), int(r.right - gx));
+            if (first >= last) continue;
+            const std::uint8_t* lv = g.levels.data() + row * std::size_t(g.width) + first;
+            DWORD* px = reinterpret_cast<DWORD*>(dst.Row(y)) + gx + first;
+            const int n = last - first;
+            for (int i = 0; i < n; i += 8) {
+                const int count = std::min(n - i, 8);
+                std::uint64_t classes;
+                std::memcpy(&classes, lv + i, 8);  // the levels carry 16 bytes of padding
+                if (count < 8) classes &= ~std::uint64_t(0) >> (8 * (8 - count));
+                if (classes == 0) continue;
+                if (classes == 0x0F0F0F0F0F0F0F0Full) {  // all full: the text colour
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(px + i), full);
+                    continue;
+                }
+                if (gx + first + i + 8 > dst.width) {
+                    pixelByPixel(px + i, lv + i, n - i);
+                    break;
+                }
+                if (!heldAt) {
+                    heldAt = px + i, heldClasses = classes, heldCount = count;
+                    continue;
+                }
+                __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heldAt));
+                __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+                const __m128i both = _mm_set_epi64x(static_cast<long long>(classes), static_cast<long long>(heldClasses));
+                Blend16<S>(k, both, p0, p1);
+                StoreFirst(heldAt, p0, heldCount);
+                StoreFirst(px + i, p1, count);
+                heldAt = nullptr;
+            }
         }
     }
     if (heldAt) {
