@@ -6,7 +6,7 @@
 # is the same source with the same library sources built with mingw-w64
 # against the system's GDI, run under wine64.  Prints both and
 # the ratio ours / Wine, of the best and of the median of several runs
-# (TEXT_BENCH_RUNS, default 5); the goal is 2x or more.
+# (TEXT_BENCH_RUNS, default 7); the goal is 2x or more.
 #
 #   bench/text_vs_wine.sh [LINE_DRAWS [STYLE_ROUNDS]]
 #
@@ -48,7 +48,7 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 # Both sides run several times, in turn, so that a slow spell on the machine
 # falls on both; each figure is the best of its side's runs (the least
 # disturbed), and the median is printed beside it.
-runs=${TEXT_BENCH_RUNS:-5}
+runs=${TEXT_BENCH_RUNS:-7}
 results="$work/text-vs-wine-results"
 : >"$results"
 for ((run = 0; run < runs; ++run)); do

@@ -302,6 +302,68 @@ void StyledLines(Sink& sink) {
     }
 }
 
+// Curves on boxes one and two pixels across (also after a PS_INSIDEFRAME
+// pen's shrink), which draw as rectangles, with every pen in both modes; a
+// box three across does not reproduce under Wine and is left out.
+void ThinCurves(Sink& sink) {
+    const PenCase pens[] = {{"null", PS_NULL, 0},  {"solid1", PS_SOLID, 1}, {"dash", PS_DASH, 1},
+                            {"dot", PS_DOT, 1},    {"dashdotdot", PS_DASHDOTDOT, 1}, {"solid3", PS_SOLID, 3},
+                            {"solid4", PS_SOLID, 4}, {"inside3", PS_INSIDEFRAME, 3}, {"inside5", PS_INSIDEFRAME, 5}};
+    for (const PenCase& penCase : pens) {
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            Surface s(Format::Dib32, 90, 40, 51);
+            HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
+            HBRUSH brush = CreateSolidBrush(RGB(250, 40, 10));
+            HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
+            SetBkMode(s.dc, mode);
+            SetBkColor(s.dc, RGB(240, 240, 20));
+            ValueList v;
+            int k = 0;
+            for (int w : {1, 2}) {
+                for (int h : {1, 2, 5, 13, 30}) {
+                    const int x = 3 + 4 * k, y = 2 + 3 * k++;
+                    v << Ellipse(s.dc, x, 4, x + w, 4 + h) << Ellipse(s.dc, 40, y, 40 + h, y + w);
+                }
+            }
+            // Four and six across: two and less by the wider PS_INSIDEFRAME pens.
+            v << Ellipse(s.dc, 74, 3, 78, 20) << Ellipse(s.dc, 81, 3, 87, 20) << RoundRect(s.dc, 74, 22, 78, 38, 6, 6)
+              << RoundRect(s.dc, 81, 22, 87, 38, 6, 6) << RoundRect(s.dc, 40, 35, 70, 37, 8, 8);
+            SelectObject(s.dc, oldPen);
+            SelectObject(s.dc, oldBrush);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            const std::string g = std::string("thin-curves/") + penCase.name + (mode == OPAQUE ? "/opaque" : "/transparent");
+            sink.Values(g + "|results", v.v);
+            s.Capture(sink, g + "|pixels");
+        }
+    }
+}
+
+// Wide pens along the edges of 3-4-5 triangles, whose sides fall on exact
+// halves and whole pixels, in all eight directions, as lines and as a
+// two-point polygon (which closes back on itself).
+void WideTies(Sink& sink) {
+    const POINT dirs[] = {{32, 24}, {24, 32}, {-24, 32}, {-32, 24}, {-32, -24}, {-24, -32}, {24, -32}, {32, -24}};
+    for (int width : {5, 10, 15}) {
+        for (int style : {PS_SOLID, PS_DASHDOT}) {
+            Surface s(Format::Dib32, 100, 100, 53);
+            HPEN pen = CreatePen(style, width, RGB(20, 30, 200));
+            HGDIOBJ oldPen = SelectObject(s.dc, pen);
+            for (int i = 0; i < 4; ++i) {
+                MoveToEx(s.dc, 50, 50, nullptr);
+                LineTo(s.dc, 50 + dirs[i].x, 50 + dirs[i].y);
+            }
+            for (int i = 4; i < 8; ++i) {
+                const POINT p[] = {{50, 50}, {50 + dirs[i].x, 50 + dirs[i].y}};
+                Polygon(s.dc, p, 2);
+            }
+            SelectObject(s.dc, oldPen);
+            DeleteObject(pen);
+            s.Capture(sink, "wide-ties/width=" + std::to_string(width) + "/style=" + std::to_string(style) + "|pixels");
+        }
+    }
+}
+
 }  // namespace
 
 void RunShapes(Sink& sink) {
@@ -313,6 +375,8 @@ void RunShapes(Sink& sink) {
     ShapeCalls(sink);
     RegionCalls(sink);
     StyledLines(sink);
+    ThinCurves(sink);
+    WideTies(sink);
 }
 
 }  // namespace conf

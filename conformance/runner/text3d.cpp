@@ -20,7 +20,7 @@ const COLORREF kShadow = RGB(18, 52, 86);
 
 constexpr int kAngles[] = {0, 900, 300, -450};
 
-struct FontSpec {
+struct FontChoice {
     const char* name;
     const WCHAR* face;
     int height;
@@ -28,25 +28,25 @@ struct FontSpec {
     BYTE quality;
 };
 
-const FontSpec kSans{"sans20", GDI_WIDE("DejaVu Sans"), -20, FW_NORMAL, NONANTIALIASED_QUALITY};
+const FontChoice kSans{"sans20", GDI_WIDE("DejaVu Sans"), -20, FW_NORMAL, NONANTIALIASED_QUALITY};
 // Whole-pixel advances that do not depend on hinting, so that this font's
 // runs measure the same on every GDI and the block layout can be compared
 // apart from the measuring.
-const FontSpec kMono{"mono18bold", GDI_WIDE("DejaVu Sans Mono"), -18, FW_BOLD, NONANTIALIASED_QUALITY};
-const FontSpec kFonts[] = {
+const FontChoice kMono{"mono18bold", GDI_WIDE("DejaVu Sans Mono"), -18, FW_BOLD, NONANTIALIASED_QUALITY};
+const FontChoice kFonts[] = {
     kSans,
     {"serif16aa", GDI_WIDE("DejaVu Serif"), -16, FW_NORMAL, DEFAULT_QUALITY},
     kMono,
     {"sans24aa", GDI_WIDE("DejaVu Sans"), -24, FW_NORMAL, ANTIALIASED_QUALITY},
 };
 
-HFONT MakeFont(const FontSpec& spec) {
+HFONT MakeFont(const FontChoice& choice) {
     LOGFONTW lf{};
-    lf.lfHeight = spec.height;
-    lf.lfWeight = spec.weight;
+    lf.lfHeight = choice.height;
+    lf.lfWeight = choice.weight;
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfQuality = spec.quality;
-    for (int i = 0; spec.face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = spec.face[i];
+    lf.lfQuality = choice.quality;
+    for (int i = 0; choice.face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = choice.face[i];
     return CreateFontIndirectW(&lf);
 }
 
@@ -198,15 +198,15 @@ void Offsets(Sink& sink, HFONT font) {
 // Other faces, given as the argument or already selected in the DC, and the
 // DC's own default font.
 void Fonts(Sink& sink) {
-    for (const FontSpec& spec : kFonts) {
-        HFONT font = MakeFont(spec);
+    for (const FontChoice& choice : kFonts) {
+        HFONT font = MakeFont(choice);
         for (int angle : {0, 300}) {
             for (bool given : {true, false}) {
                 Call c;
                 c.angle = angle;
                 c.flags = 9 | 0x10 | 0x100;
                 c.font = given ? font : nullptr;
-                Record(sink, std::string("text3d/fonts/") + spec.name + "/" + AngleName(angle) +
+                Record(sink, std::string("text3d/fonts/") + choice.name + "/" + AngleName(angle) +
                                  (given ? "/argument" : "/selected"), c, Format::Dib32, given ? nullptr : font);
             }
         }

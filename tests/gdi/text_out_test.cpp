@@ -274,32 +274,35 @@ TEST(TextOutTest, VectorBlendEqualsTheTables) {
     }
 }
 
-// The blend's ways through a glyph row (sixteen pixels at a time, a tail of
-// sixteen or eight read past the span where the row has room, eight that end
-// the span, pixel by pixel at a surface's right edge or a clip's left) give
-// the table blend's pixels: text of three sizes slid pixel by pixel across
-// the right edge of a random surface and across the edges of a clip box.
+// The blend's ways through a glyph (the cached groups of an unclipped glyph,
+// the rows of a clipped one, groups read past the span where the row has
+// room, pixel by pixel at a surface's right edge; black, white and other
+// text; on 24 bpp the tables) give the generic path's pixels: text of four
+// sizes slid across the right edge of a random surface and across the
+// edges of a clip box.
 TEST(TextOutTest, VectorBlendEqualsTheTablesAtEveryEdge) {
     const struct {
         LONG height;
         COLORREF text;
     } fonts[] = {{-11, RGB(0, 0, 0)}, {-24, RGB(3, 250, 128)}, {-40, RGB(255, 1, 90)}, {-17, RGB(255, 255, 255)}};
-    for (const auto& f : fonts) {
-        for (int x = -20; x < 40; x += 3) {
-            std::vector<DWORD> pictures[2];
-            for (int generic = 0; generic < 2; ++generic) {
-                soft::ForceGenericPath(generic != 0);
-                TextCanvas c(61, 50, RGB(0, 0, 0), f.height);
-                std::mt19937 fill{std::uint32_t(x + 100)};
-                Randomise(c.c, fill);
-                SetTextColor(c.c.dc, f.text);
-                ExtTextOutW(c.c.dc, x + 20, 1, 0, nullptr, W(u"Wm@j"), 4, nullptr);
-                const RECT box{x + 3, 20, x + 29, 46};
-                ExtTextOutW(c.c.dc, 0, 10, ETO_CLIPPED, &box, W(u"MW&%"), 4, nullptr);
-                pictures[generic] = Pixels(c.c);
+    for (int bpp : {32, 24}) {
+        for (const auto& f : fonts) {
+            for (int x = -20; x < 40; x += 3) {
+                std::vector<DWORD> pictures[2];
+                for (int generic = 0; generic < 2; ++generic) {
+                    soft::ForceGenericPath(generic != 0);
+                    TextCanvas c(61, 50, RGB(0, 0, 0), f.height, DEFAULT_QUALITY, bpp);
+                    std::mt19937 fill{std::uint32_t(x + 100)};
+                    Randomise(c.c, fill);
+                    SetTextColor(c.c.dc, f.text);
+                    ExtTextOutW(c.c.dc, x + 20, 1, 0, nullptr, W(u"Wm@j"), 4, nullptr);
+                    const RECT box{x + 3, 20, x + 29, 46};
+                    ExtTextOutW(c.c.dc, 0, 10, ETO_CLIPPED, &box, W(u"MW&%"), 4, nullptr);
+                    pictures[generic] = Pixels(c.c);
+                }
+                soft::ForceGenericPath(false);
+                ASSERT_EQ(pictures[0], pictures[1]) << bpp << " bpp, height " << f.height << " at " << x;
             }
-            soft::ForceGenericPath(false);
-            ASSERT_EQ(pictures[0], pictures[1]) << "height " << f.height << " at " << x;
         }
     }
 }

@@ -288,8 +288,7 @@ Font* Realize(const LOGFONTW& lf) {
     return lastFont;
 }
 
-int Advance(Font& font, char32_t ch, bool binary) {
-    if (ch < 256 && font.latinAdvances[binary][ch] >= 0) return font.latinAdvances[binary][ch];
+int MeasureAdvance(Font& font, char32_t ch, bool binary) {
     auto& cache = binary ? font.binaryAdvances : font.advances;
     if (auto it = cache.find(ch); it != cache.end()) return it->second;
     FT_Face face = font.face;

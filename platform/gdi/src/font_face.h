@@ -92,8 +92,17 @@ Font* Realize(const LOGFONTW& lf);
 // Whole-pixel advance of a character in the unturned font, hinted: GDI
 // measures every font with the grey hinter's advances (binary = false),
 // and steps the pen of unturned binary glyphs by the monochrome hinter's
-// (binary = true).  Call with TextLock held.
-int Advance(Font& font, char32_t ch, bool binary = false);
+// (binary = true).  Call with TextLock held.  The first 256 characters come
+// straight from the font's array once measured: every run width and pen
+// step asks, a character at a time.
+int MeasureAdvance(Font& font, char32_t ch, bool binary);
+inline int Advance(Font& font, char32_t ch, bool binary = false) {
+    if (ch < 256) {
+        const int a = font.latinAdvances[binary][ch];
+        if (a >= 0) return a;
+    }
+    return MeasureAdvance(font, ch, binary);
+}
 
 // The glyph of a character, rendered for `binary` (1-bpp targets and
 // non-antialiased fonts) or grey.  Call with TextLock held.

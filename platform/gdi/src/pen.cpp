@@ -55,16 +55,18 @@ void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w, const RECT* bounds
     // A slanted edge: the quadrilateral w across, its sides the edge moved
     // by plus and minus half the pen's width at right angles.  Each side's
     // offset s is rounded to whole pixels (x halves to the left, y halves
-    // downwards on the screen), except that a side lying to the right
-    // (s.x > 0) goes one more half pixel right and one more half pixel away
-    // from the edge vertically (fitted to the reference's flat-ended bands
-    // in all directions and widths 2 to 7).
+    // away from the edge), except that a side lying to the right (s.x > 0)
+    // goes one more half pixel right and one more half pixel away from the
+    // edge vertically (fitted to the reference's flat-ended bands in all
+    // directions and widths 2 to 7; the exact halves and whole pixels of
+    // edges along 3-4-5 triangles at widths 5, 10 and 15 settle the ties).
     const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, len = std::hypot(dx, dy);
-    const double nx = -dy / len * w / 2.0, ny = dx / len * w / 2.0;
+    // Divided last, so that the exact halves come out exact.
+    const double nx = -dy * w / (2.0 * len), ny = dx * w / (2.0 * len);
     auto offset = [](double sx, double sy) {
-        if (sx > 0) return POINT{LONG(std::floor(sx + 1.0)), LONG(std::floor(sy + (sy > 0 ? 1.0 : 0.0)))};
+        if (sx > 0) return POINT{LONG(std::floor(sx + 1.0)), LONG(sy > 0 ? std::floor(sy + 1.0) : std::ceil(sy - 1.0))};
         // An exact half on the left goes further left (measured).
-        return POINT{LONG(std::ceil(sx - 0.5)), LONG(std::floor(sy + 0.5))};
+        return POINT{LONG(std::ceil(sx - 0.5)), LONG(sy > 0 ? std::floor(sy + 0.5) : std::ceil(sy - 0.5))};
     };
     const POINT p = offset(nx, ny), m = offset(-nx, -ny);
     auto at = [](POINT v, POINT d) {

@@ -372,6 +372,7 @@ struct Painter {
     DWORD textPixel = 0;
     bool binary = false;
     bool direct32 = false;  // 0x00RRGGBB pixels
+    bool direct24 = false;  // 24 bpp, loaded as 0x00RRGGBB: the tables instead of the colour arithmetic
     // 16 bpp: channels widened to 8 bits by repeating their top bits, the text
     // colour as the surface holds it, the blend cut back to the channel.
     bool direct16 = false;
@@ -496,7 +497,7 @@ struct Painter {
                 px[i] = textPixel;
             } else if (direct16) {
                 px[i] = Blend16(px[i], level);
-            } else if (direct32) {
+            } else if (direct32 || direct24) {
                 px[i] = Blend32(px[i], level);
             } else {
                 const COLORREF c = BlendColor(PixelToColor(*dst, px[i]), text, level);
@@ -618,7 +619,8 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
             next = (next + 1) % kKept;
         }
     }
-    if (!p.binary && (p.direct16 || (p.direct32 && !p.vector))) {
+    p.direct24 = dst->bpp == 24 && !ForceGeneric();
+    if (!p.binary && (p.direct16 || p.direct24 || (p.direct32 && !p.vector))) {
         unsigned t[3] = {GetRValue(p.text), GetGValue(p.text), GetBValue(p.text)};
         if (p.direct16) t[0] = p.ch[0].text, t[1] = p.ch[1].text, t[2] = p.ch[2].text;
         p.table = &ThreadBlendTable(t);
