@@ -58,17 +58,21 @@ done
 
 printf '%-32s %12s %12s %8s %12s %12s %8s\n' figure ours-best wine-best ratio ours-median wine-median ratio
 sort -k2,2 -k3,3g "$results" |
-  awk -v order="$(awk 'NR == FNR { print $2 }' "$results" | awk '!seen[$0]++' | paste -sd' ')" '
+  awk -v order="$(awk '!seen[$2]++ { print $2 }' "$results" | paste -sd' ')" '
     { v[$1, $2, ++n[$1, $2]] = $3 }
     function best(side, f) { return v[side, f, n[side, f]] }
-    function median(side, f,   m) { m = n[side, f]; return m % 2 ? v[side, f, (m + 1) / 2] : (v[side, f, m / 2] + v[side, f, m / 2 + 1]) / 2 }
+    function median(side, f,   m) {
+      m = n[side, f]
+      return m % 2 ? v[side, f, (m + 1) / 2] : (v[side, f, m / 2] + v[side, f, m / 2 + 1]) / 2
+    }
     END {
       k = split(order, names, " ")
       for (i = 1; i <= k; ++i) {
         f = names[i]
         if (!n["ours", f] || !n["wine", f]) continue
         bo = best("ours", f); bw = best("wine", f); mo = median("ours", f); mw = median("wine", f)
-        printf "%-32s %12.0f %12.0f %7.2fx %12.0f %12.0f %7.2fx\n", f, bo, bw, (bw > 0 ? bo / bw : 0), mo, mw, (mw > 0 ? mo / mw : 0)
+        printf "%-32s %12.0f %12.0f %7.2fx %12.0f %12.0f %7.2fx\n", f, bo, bw, (bw > 0 ? bo / bw : 0),
+               mo, mw, (mw > 0 ? mo / mw : 0)
       }
     }'
 echo "(glyphs per second over $runs runs a side; ratio: ours / Wine, the goal is 2x or more)"

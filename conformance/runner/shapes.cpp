@@ -30,6 +30,12 @@ void Ellipses(Sink& sink) {
             DeleteObject(r);
         }
     }
+    // Tall boxes of an odd width whose top row is two pixels across.
+    for (const SIZE size : {SIZE{9, 12}, SIZE{11, 19}, SIZE{13, 28}, SIZE{15, 39}, SIZE{17, 52}, SIZE{19, 66}}) {
+        HRGN r = CreateEllipticRgn(0, 0, size.cx, size.cy);
+        Mask(sink, "ellipse/" + Box(0, 0, size.cx, size.cy) + "|mask", r, -1, -1, size.cx + 2, size.cy + 2);
+        DeleteObject(r);
+    }
     const RECT boxes[] = {{-21, -21, 121, 121}, {-42, -42, 242, 142}, {0, 0, 200, 100}, {3, 5, 77, 49},
                           {-7, -9, 30, 31},    {10, 10, 5, 5},       {30, 0, 0, 20},   {0, 0, 2, 9},
                           {0, 0, 9, 3},        {0, 0, 0, 5},         {5, 5, 6, 6}};

@@ -10,11 +10,11 @@
 // pixels from the centre.  The trace starts at the side, (A, 0) or (A, 1),
 // and climbs: while the arc is steeper than 45 degrees Y advances by one
 // pixel and X steps in when f summed over the two candidate columns is not
-// negative; then X steps in by one pixel and Y climbs when f summed over
-// the two candidate rows is not positive.  Each row spans to the largest X
+// negative, up to the row below the top; then X steps in by one pixel and
+// Y climbs when f summed over the two candidate rows is not positive.  Each row spans to the largest X
 // met on it, mirrored into the four quadrants; rows the arc never reaches
-// stay empty.  (Measured against the reference: every box up to 48 x 48
-// that reproduces there but six, and the large ones.)
+// stay empty.  (Measured against the reference: every box from 8 x 8 to
+// 70 x 70 that reproduces there but three, and the large ones.)
 //
 // Polygon.  Row y is sampled on the line through the pixels' top edges: an
 // edge from (x0, y0) to (x1, y1) crosses it when y lies in [min, max) of
@@ -56,8 +56,11 @@ std::vector<long long> QuarterArc(long long A, long long B) {
     };
     plot();
     // From the side upwards while the arc is steep: X steps in when the
-    // inner column is at least as near the arc as the outer one.
-    while (Y < B && a2 * (Y + 1) < b2 * X) {
+    // inner column is at least as near the arc as the outer one.  The top
+    // row is always reached by the second walk, which may step in further
+    // along it (measured: 9 x 12, 11 x 19, 13 x 28 and their kin have a top
+    // row two pixels across).
+    while (Y + 2 < B && a2 * (Y + 1) < b2 * X) {
         Y += 2;
         if (f(X, Y) + f(X - 2, Y) >= 0) X -= 2;
         plot();

@@ -268,7 +268,8 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
         k.fHighLo[c] = Broadcast16(vb.fHighLo[c]), k.fHighHi[c] = Broadcast16(vb.fHighHi[c]);
         k.fLowLo[c] = Broadcast16(vb.fLowLo[c]), k.fLowHi[c] = Broadcast16(vb.fLowHi[c]);
     }
-    const __m256i full = _mm256_set1_epi32(int((DWORD(vb.text[0]) << 16) | (DWORD(vb.text[1]) << 8) | DWORD(vb.text[2])));
+    const DWORD textPixel = (DWORD(vb.text[0]) << 16) | (DWORD(vb.text[1]) << 8) | DWORD(vb.text[2]);
+    const __m256i full = _mm256_set1_epi32(int(textPixel));
     // The group waiting for a partner.
     DWORD* heldAt = nullptr;
     std::uint64_t heldClasses = 0;
@@ -343,7 +344,8 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
                 }
                 __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(heldAt));
                 __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
-                const __m128i both = _mm_set_epi64x(static_cast<long long>(classes), static_cast<long long>(heldClasses));
+                const __m128i both =
+                    _mm_set_epi64x(static_cast<long long>(classes), static_cast<long long>(heldClasses));
                 Blend16<S>(k, both, p0, p1);
                 StoreFirst(heldAt, p0, heldCount);
                 StoreFirst(px + i, p1, count);
@@ -455,7 +457,8 @@ struct Painter {
                             if (!lv[k]) continue;  // untouched, the unused top byte included
                             const unsigned o = unsigned(lv[k]) << 8;
                             const DWORD d = px[k];
-                            px[k] = (DWORD(r0[o | ((d >> 16) & 0xFF)]) << 16) | (DWORD(g0[o | ((d >> 8) & 0xFF)]) << 8) |
+                            px[k] = (DWORD(r0[o | ((d >> 16) & 0xFF)]) << 16) |
+                                    (DWORD(g0[o | ((d >> 8) & 0xFF)]) << 8) |
                                     b0[o | (d & 0xFF)];
                         }
                     }
