@@ -345,6 +345,34 @@ void ThinCurves(Sink& sink) {
     }
 }
 
+// Flat and tall curves, whose tips narrow to one row or column: a styled
+// pen walks out to each tip and back, a wide one strokes the same walk.
+void FlatCurves(Sink& sink) {
+    const PenCase pens[] = {{"dot", PS_DOT, 1},       {"dash", PS_DASH, 1},     {"dashdotdot", PS_DASHDOTDOT, 1},
+                            {"solid3", PS_SOLID, 3}, {"solid4", PS_SOLID, 4}, {"inside4", PS_INSIDEFRAME, 4}};
+    for (const PenCase& penCase : pens) {
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            Surface s(Format::Dib32, 100, 56, 55);
+            HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
+            HBRUSH brush = CreateSolidBrush(RGB(250, 40, 10));
+            HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
+            SetBkMode(s.dc, mode);
+            SetBkColor(s.dc, RGB(240, 240, 20));
+            ValueList v;
+            v << Ellipse(s.dc, 3, 3, 35, 8) << Ellipse(s.dc, 3, 12, 47, 17) << Ellipse(s.dc, 52, 3, 93, 9)
+              << Ellipse(s.dc, 3, 21, 8, 54) << Ellipse(s.dc, 12, 21, 17, 49) << RoundRect(s.dc, 24, 24, 70, 29, 14, 5)
+              << RoundRect(s.dc, 24, 34, 66, 41, 20, 7) << RoundRect(s.dc, 80, 14, 86, 54, 6, 12);
+            SelectObject(s.dc, oldPen);
+            SelectObject(s.dc, oldBrush);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            const std::string g = std::string("flat-curves/") + penCase.name + (mode == OPAQUE ? "/opaque" : "/transparent");
+            sink.Values(g + "|results", v.v);
+            s.Capture(sink, g + "|pixels");
+        }
+    }
+}
+
 // Wide pens along the edges of 3-4-5 triangles, whose sides fall on exact
 // halves and whole pixels, in all eight directions, as lines and as a
 // two-point polygon (which closes back on itself).
@@ -382,6 +410,7 @@ void RunShapes(Sink& sink) {
     RegionCalls(sink);
     StyledLines(sink);
     ThinCurves(sink);
+    FlatCurves(sink);
     WideTies(sink);
 }
 

@@ -425,6 +425,17 @@ const Picture kPictures[] = {
         "..........................",
         "..........................",
     }},
+    {"ellipse-flat-dot", {
+        "....................................",
+        "....................................",
+        ".........#ggg###ggg###ggg##.........",
+        "....ggg##aaaaaaaaaaaaaaaaaa#ggg#....",
+        "..##aaaaaaaaaaaaaaaaaaaaaaaaaaaa##..",
+        "....ggg##aaaaaaaaaaaaaaaaaa#ggg#....",
+        ".........#ggg###ggg###ggg##.........",
+        "....................................",
+        "....................................",
+    }},
 };
 
 // Pen styles as CreatePen takes them; -1 is the stock null pen.
@@ -481,6 +492,8 @@ const Draw kDraws[] = {
          MoveToEx(dc, 22, 4, nullptr);
          return LineTo(dc, 16, 12);
      }},
+    // The walk goes out to each tip's end and back.
+    {"ellipse-flat-dot", PS_DOT, 1, OPAQUE, [](HDC dc) { return Ellipse(dc, 2, 2, 34, 7); }},
 };
 
 std::vector<std::string> Render(const Draw& d, int w, int h, int bpp) {

@@ -98,34 +98,58 @@ Box InsideFrame(const PenInfo& pen, const Box& b) {
     return Box{b.left + in, b.top + in, b.right - out, b.bottom - out};
 }
 
-// The rim's pixels counter-clockwise on the screen from the right, as a
-// styled pen walks an ellipse.
-std::vector<POINT> RimInOrder(const Region& rim, const Box& b, int startRow) {
-    struct AtAngle {
-        double angle;
-        POINT p;
-    };
-    std::vector<AtAngle> at;
-    const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
-    for (const RECT& r : rim.Rects())
-        for (LONG y = r.top; y < r.bottom; ++y)
-            for (LONG x = r.left; x < r.right; ++x) {
-                double a = std::atan2(double(cy2 - 2ll * y), double(2ll * x - cx2));
-                if (a < 0) a += 2 * std::numbers::pi;
-                at.push_back({a, POINT{x, y}});
-            }
-    std::sort(at.begin(), at.end(), [](const AtAngle& u, const AtAngle& v) { return u.angle < v.angle; });
-    // The walk starts on the right edge where the upper right arc begins.
-    std::size_t start = 0;
-    const LONG rightmost = rim.Extents().right - 1;
-    for (std::size_t i = 0; i < at.size(); ++i)
-        if (at[i].p.x == rightmost && at[i].p.y == startRow) {
-            start = i;
-            break;
+// The rim's pixels counter-clockwise on the screen from the right end of
+// startRow, as a styled pen walks a curve: the covered pixels' boundary
+// traced from neighbour to neighbour with the outside kept on the right.
+// Where the shape narrows to a single row or column (the tips of a flat
+// ellipse) the walk goes out to the end and comes back, visiting the
+// pixels on the way twice (measured: the pattern of a dotted 32 x 5
+// ellipse runs on by one pixel at each tip).  covered has one span per
+// row, as ellipses and rounded rectangles do.
+std::vector<POINT> RimInOrder(const Region& covered, int startRow) {
+    const RECT ext = covered.Extents();
+    std::vector<std::pair<LONG, LONG>> spans(std::size_t(ext.bottom - ext.top), {0, 0});
+    for (const RECT& r : covered.Rects())
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            auto& s = spans[std::size_t(y - ext.top)];
+            s = s.first == s.second ? std::pair{r.left, r.right} : std::pair{std::min(s.first, r.left), std::max(s.second, r.right)};
         }
+    auto inside = [&](long long x, long long y) {
+        if (y < ext.top || y >= ext.bottom) return false;
+        const auto& s = spans[std::size_t(y - ext.top)];
+        return x >= s.first && x < s.second;
+    };
+    // The start: the right end of startRow, or of the nearest covered row.
+    LONG row = std::clamp<LONG>(startRow, ext.top, ext.bottom - 1);
+    for (LONG d = 0; spans[std::size_t(row - ext.top)].first == spans[std::size_t(row - ext.top)].second; ++d) {
+        if (d > ext.bottom - ext.top) return {};
+        const LONG down = startRow + d, up = startRow - d;
+        if (down >= ext.top && down < ext.bottom && spans[std::size_t(down - ext.top)].first != spans[std::size_t(down - ext.top)].second)
+            row = down;
+        else if (up >= ext.top && up < ext.bottom && spans[std::size_t(up - ext.top)].first != spans[std::size_t(up - ext.top)].second)
+            row = up;
+    }
+    const POINT start{spans[std::size_t(row - ext.top)].second - 1, row};
+    // Neighbours counter-clockwise on the screen from the east.
+    static constexpr POINT kStep[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     std::vector<POINT> out;
-    out.reserve(at.size());
-    for (std::size_t i = 0; i < at.size(); ++i) out.push_back(at[(start + i) % at.size()].p);
+    POINT p = start;
+    int dir = 2;  // as if arrived moving up, the outside to the right
+    int firstMove = -1;
+    const long long guard = 8 * ((long long)(ext.right - ext.left) + (ext.bottom - ext.top)) + 16;
+    for (long long n = 0; n < guard; ++n) {
+        int move = -1;
+        for (int k = 0; k < 8 && move < 0; ++k) {
+            const int d = (dir + 5 + k) % 8;
+            if (inside((long long)p.x + kStep[d].x, (long long)p.y + kStep[d].y)) move = d;
+        }
+        if (move < 0 || (firstMove >= 0 && p.x == start.x && p.y == start.y && move == firstMove)) break;
+        if (firstMove < 0) firstMove = move;
+        out.push_back(p);
+        p = POINT{p.x + kStep[move].x, p.y + kStep[move].y};
+        dir = move;
+    }
+    if (out.empty()) out.push_back(start);
     return out;
 }
 
@@ -140,10 +164,10 @@ ShapePixels Outline(const PenInfo& pen, const Region& covered, const Box& b, int
     if (covered.Empty()) return s;
     const Region rim = FrameOf(covered, 1, 1);
     if (pen.width > 1) {
-        s.pen = WideStroke(RimInOrder(rim, b, startRow), true, pen.width);
+        s.pen = WideStroke(RimInOrder(covered, startRow), true, pen.width);
     } else if (IsDashed(pen.style)) {
         DashWalk walk(pen.style);
-        for (POINT p : RimInOrder(rim, b, startRow)) walk.Step(p);
+        for (POINT p : RimInOrder(covered, startRow)) walk.Step(p);
         DashedPixels d = walk.Finish(opaque);
         s.pen = std::move(d.on);
         s.gaps = std::move(d.off);
