@@ -1,6 +1,8 @@
 // Output, surfaces and read-back shared by every scenario family.
 #include "runner.h"
 
+#include <kernel/dizazi15d.h>
+
 #include <cstring>
 
 namespace conf {
@@ -287,6 +289,48 @@ std::vector<std::uint32_t> RegionMask(HRGN rgn, int width, int height) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out.push_back(PtInRegion(rgn, x, y) ? 0xFFFFFFu : 0u);
     return out;
+}
+
+namespace {
+
+struct Watcher {
+    Sink* sink;
+    const Surface* dest;
+    const std::string* group;
+    std::uint32_t stopAt;
+    WatchedRun* run;
+};
+
+int OnReport(std::uint32_t percent, std::uintptr_t user) {
+    auto* w = reinterpret_cast<Watcher*>(user);
+    w->run->percents << percent;
+    w->dest->Capture(*w->sink, *w->group + "|report" + std::to_string(w->run->reports++) + "=" +
+                                   std::to_string(percent));
+    return percent >= w->stopAt ? 0 : 1;
+}
+
+void OnPause(void* user) {
+    auto* w = static_cast<Watcher*>(user);
+    w->dest->Capture(*w->sink, *w->group + "|pause" + std::to_string(w->run->pauses++));
+}
+
+}  // namespace
+
+void WatchedRun::AppendTo(ValueList& to) const {
+    to << result << reports << pauses;
+    to.v.insert(to.v.end(), percents.v.begin(), percents.v.end());
+}
+
+WatchedRun Watch(Sink& sink, const Surface& dest, const std::string& group, const std::function<int()>& run,
+                 std::uint32_t stopAt) {
+    WatchedRun watched;
+    Watcher w{&sink, &dest, &group, stopAt, &watched};
+    dz::SetStatusCallback(&OnReport, reinterpret_cast<std::uintptr_t>(&w));
+    SetPauseHook(&OnPause, &w);
+    watched.result = run();
+    SetPauseHook(nullptr, nullptr);
+    dz::SetStatusCallback(nullptr, 0);
+    return watched;
 }
 
 }  // namespace conf

@@ -45,44 +45,16 @@ struct Run {
     std::uint32_t delay = 1;
 };
 
-// What the callback and the pause hook see.
-struct Watch {
-    Sink* sink;
-    const Surface* dest;
-    std::string group;
-    int reports = 0, pauses = 0;
-    std::uint32_t stopAt = 1000;
-    ValueList percents;
-};
-
-int OnReport(std::uint32_t percent, std::uintptr_t user) {
-    auto* w = reinterpret_cast<Watch*>(user);
-    w->percents << percent;
-    w->dest->Capture(*w->sink, w->group + "|report" + std::to_string(w->reports++) + "=" + std::to_string(percent));
-    return percent >= w->stopAt ? 0 : 1;
-}
-
-void OnPause(void* user) {
-    auto* w = static_cast<Watch*>(user);
-    w->dest->Capture(*w->sink, w->group + "|pause" + std::to_string(w->pauses++));
-}
-
 // Runs one transfer (or the passes given) onto dest and records everything.
 void RunOne(Sink& sink, const std::string& group, const Run& r, const Surface& src, const Surface& dest,
             ValueList& results) {
-    Watch watch{&sink, &dest, group, 0, 0, 1000, {}};
-    watch.stopAt = r.stopAt;
-    dz::SetStatusCallback(&OnReport, reinterpret_cast<std::uintptr_t>(&watch));
-    SetPauseHook(&OnPause, &watch);
     const Shape& s = r.shape;
-    const int result = Qor_EfxEffectBlt(dest.dc, s.destX, s.destY, s.w, s.h, src.dc, s.srcX, s.srcY, r.effect,
-                                        s.grain, r.delay, r.speed, r.cycles, r.pass, r.passCount, r.transparent,
-                                        r.transparentColor,
-                                        r.edgeBarWidth, r.edgeBarColor, r.rop);
-    SetPauseHook(nullptr, nullptr);
-    dz::SetStatusCallback(nullptr, 0);
-    results << result << watch.reports << watch.pauses;
-    results.v.insert(results.v.end(), watch.percents.v.begin(), watch.percents.v.end());
+    const WatchedRun watched = Watch(sink, dest, group, [&] {
+        return Qor_EfxEffectBlt(dest.dc, s.destX, s.destY, s.w, s.h, src.dc, s.srcX, s.srcY, r.effect, s.grain,
+                                r.delay, r.speed, r.cycles, r.pass, r.passCount, r.transparent, r.transparentColor,
+                                r.edgeBarWidth, r.edgeBarColor, r.rop);
+    }, r.stopAt);
+    watched.AppendTo(results);
     dest.Capture(sink, group + "|final");
 }
 

@@ -244,26 +244,6 @@ void Frames(Sink& sink) {
 
 // ---- fills through a transition ----------------------------------------------
 
-struct Watch {
-    Sink* sink;
-    const Surface* dest;
-    std::string group;
-    int reports = 0, pauses = 0;
-    ValueList percents;
-};
-
-int OnReport(std::uint32_t percent, std::uintptr_t user) {
-    auto* w = reinterpret_cast<Watch*>(user);
-    w->percents << percent;
-    w->dest->Capture(*w->sink, w->group + "|report" + std::to_string(w->reports++) + "=" + std::to_string(percent));
-    return 1;
-}
-
-void OnPause(void* user) {
-    auto* w = static_cast<Watch*>(user);
-    w->dest->Capture(*w->sink, w->group + "|pause" + std::to_string(w->pauses++));
-}
-
 void Transitions(Sink& sink) {
     struct Fill {
         std::uint32_t style, steps;
@@ -287,17 +267,13 @@ void Transitions(Sink& sink) {
                                           (t.rop != SRCCOPY ? "/rop=" + Hex(t.rop >> 16, 2) : "") + "/rect" +
                                           std::to_string(ri);
                 Surface dest(Format::Ddb, 44, 28, 341);
-                Watch watch{&sink, &dest, group, 0, 0, {}};
-                dz::SetStatusCallback(&OnReport, reinterpret_cast<std::uintptr_t>(&watch));
-                SetPauseHook(&OnPause, &watch);
-                const int result = Qor_EfxPaintTransition(dest.dc, f.style, RGB(250, 20, 20), RGB(20, 40, 230),
-                                                          f.steps, &rects[ri], t.effect, t.grain, 1, 0, 0, 1, 0,
-                                                          t.transparent, RGB(250, 20, 20), 0, 0, t.rop);
-                SetPauseHook(nullptr, nullptr);
-                dz::SetStatusCallback(nullptr, 0);
+                const WatchedRun watched = Watch(sink, dest, group, [&] {
+                    return Qor_EfxPaintTransition(dest.dc, f.style, RGB(250, 20, 20), RGB(20, 40, 230), f.steps,
+                                                  &rects[ri], t.effect, t.grain, 1, 0, 0, 1, 0, t.transparent,
+                                                  RGB(250, 20, 20), 0, 0, t.rop);
+                });
                 ValueList v;
-                v << result << watch.reports << watch.pauses;
-                v.v.insert(v.v.end(), watch.percents.v.begin(), watch.percents.v.end());
+                watched.AppendTo(v);
                 sink.Values(group + "|results", v.v);
                 dest.Capture(sink, group + "|final");
             }

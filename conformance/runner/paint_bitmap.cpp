@@ -81,26 +81,6 @@ struct Paint {
     DWORD rop = SRCCOPY;
 };
 
-struct Watch {
-    Sink* sink;
-    const Surface* dest;
-    std::string group;
-    int reports = 0, pauses = 0;
-    ValueList percents;
-};
-
-int OnReport(std::uint32_t percent, std::uintptr_t user) {
-    auto* w = reinterpret_cast<Watch*>(user);
-    w->percents << percent;
-    w->dest->Capture(*w->sink, w->group + "|report" + std::to_string(w->reports++) + "=" + std::to_string(percent));
-    return 1;
-}
-
-void OnPause(void* user) {
-    auto* w = static_cast<Watch*>(user);
-    w->dest->Capture(*w->sink, w->group + "|pause" + std::to_string(w->pauses++));
-}
-
 const RECT* Ptr(const std::optional<RECT>& r) { return r ? &*r : nullptr; }
 
 void RunPaint(Sink& sink, const std::string& group, const Paint& p) {
@@ -109,35 +89,29 @@ void RunPaint(Sink& sink, const std::string& group, const Paint& p) {
     const Scene& s = *p.scene;
     if (s.dcClip) IntersectClipRect(dest.dc, s.dcClip->left, s.dcClip->top, s.dcClip->right, s.dcClip->bottom);
 
-    Watch watch{&sink, &dest, group, 0, 0, {}};
-    dz::SetStatusCallback(&OnReport, reinterpret_cast<std::uintptr_t>(&watch));
-    SetPauseHook(&OnPause, &watch);
-    int result = 0;
-    switch (p.entry) {
-        case Entry::PaintBitmap:
-            result = Qor_EfxPaintBitmap(dest.dc, &pic.bm, Ptr(s.srcRect), Ptr(s.srcClip), &s.destRect,
-                                        Ptr(s.destClip), p.effect, p.grain, 1, 20, 1, 1, p.passCount, p.transparent,
-                                        p.transparentColor, 0, 0, p.rop);
-            break;
-        case Entry::PaintDC:
-            result = Qor_PaintDCEffect(dest.dc, &pic.bm, Ptr(s.srcRect), Ptr(s.srcClip), &s.destRect, Ptr(s.destClip),
-                                       p.rop, p.effect);
-            break;
-        case Entry::PaintRgnDC:
-            result = Qor_PaintRgnDCEffect(dest.dc, &pic.bm, Ptr(s.srcRect), Ptr(s.srcClip), &s.destRect,
-                                          Ptr(s.destClip), p.rop, p.effect);
-            break;
-    }
-    SetPauseHook(nullptr, nullptr);
-    dz::SetStatusCallback(nullptr, 0);
+    const WatchedRun watched = Watch(sink, dest, group, [&] {
+        switch (p.entry) {
+            case Entry::PaintBitmap:
+                return Qor_EfxPaintBitmap(dest.dc, &pic.bm, Ptr(s.srcRect), Ptr(s.srcClip), &s.destRect,
+                                          Ptr(s.destClip), p.effect, p.grain, 1, 20, 1, 1, p.passCount,
+                                          p.transparent, p.transparentColor, 0, 0, p.rop);
+            case Entry::PaintDC:
+                return Qor_PaintDCEffect(dest.dc, &pic.bm, Ptr(s.srcRect), Ptr(s.srcClip), &s.destRect,
+                                         Ptr(s.destClip), p.rop, p.effect);
+            case Entry::PaintRgnDC:
+                return Qor_PaintRgnDCEffect(dest.dc, &pic.bm, Ptr(s.srcRect), Ptr(s.srcClip), &s.destRect,
+                                            Ptr(s.destClip), p.rop, p.effect);
+        }
+        return 0;
+    });
 
     // What the caller's DC keeps: its clip and the stretch mode.
     ValueList results;
     RECT box{};
     const int complexity = GetClipBox(dest.dc, &box);
-    results << result << watch.reports << watch.pauses << complexity << GetStretchBltMode(dest.dc);
+    results << watched.result << watched.reports << watched.pauses << complexity << GetStretchBltMode(dest.dc);
     results.Rect(box);
-    results.v.insert(results.v.end(), watch.percents.v.begin(), watch.percents.v.end());
+    results.v.insert(results.v.end(), watched.percents.v.begin(), watched.percents.v.end());
     SelectClipRgn(dest.dc, nullptr);
     dest.Capture(sink, group + "|final");
     sink.Values(group + "|results", results.v);

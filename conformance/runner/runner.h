@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -110,6 +111,20 @@ struct ValueList {
 // The region as a mask over (0, 0, w, h): 1 inside, 0 outside, then its box
 // and complexity.
 std::vector<std::uint32_t> RegionMask(HRGN rgn, int width, int height);
+
+// Runs one call that animates onto dest through the library's status
+// callback and pauses, capturing dest as "group|reportN=P" at every report
+// and "group|pauseN" at every pause.  The first report at or past stopAt
+// stops the run.
+struct WatchedRun {
+    int result = 0;
+    int reports = 0, pauses = 0;
+    ValueList percents;
+    // result, reports, pauses, then the percentages, onto `to`.
+    void AppendTo(ValueList& to) const;
+};
+WatchedRun Watch(Sink& sink, const Surface& dest, const std::string& group, const std::function<int()>& run,
+                 std::uint32_t stopAt = 1000);
 
 // ---- scenario families -----------------------------------------------------
 void RunRop3(Sink& sink);
