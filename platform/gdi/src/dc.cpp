@@ -210,56 +210,22 @@ int GetDeviceCaps(HDC dc, int index) {
 BOOL GdiFlush() { return TRUE; }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
-    Dc* d = LookupDc(dc);
-    if (!d) return CLR_INVALID;
-    COLORREF prev = d->state.textColor;
-    d->state.textColor = color;
-    return prev;
+    return ExchangeAttribute(dc, &DcState::textColor, color, CLR_INVALID);
 }
+COLORREF GetTextColor(HDC dc) { return ReadAttribute(dc, &DcState::textColor, CLR_INVALID); }
 
-COLORREF GetTextColor(HDC dc) {
-    Dc* d = LookupDc(dc);
-    return d ? d->state.textColor : CLR_INVALID;
-}
-
-COLORREF SetBkColor(HDC dc, COLORREF color) {
-    Dc* d = LookupDc(dc);
-    if (!d) return CLR_INVALID;
-    COLORREF prev = d->state.bkColor;
-    d->state.bkColor = color;
-    return prev;
-}
-
-COLORREF GetBkColor(HDC dc) {
-    Dc* d = LookupDc(dc);
-    return d ? d->state.bkColor : CLR_INVALID;
-}
+COLORREF SetBkColor(HDC dc, COLORREF color) { return ExchangeAttribute(dc, &DcState::bkColor, color, CLR_INVALID); }
+COLORREF GetBkColor(HDC dc) { return ReadAttribute(dc, &DcState::bkColor, CLR_INVALID); }
 
 int SetBkMode(HDC dc, int mode) {
-    Dc* d = LookupDc(dc);
-    if (!d || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int prev = d->state.bkMode;
-    d->state.bkMode = mode;
-    return prev;
+    return ExchangeAttribute(dc, &DcState::bkMode, mode, 0, mode == TRANSPARENT || mode == OPAQUE);
 }
-
-int GetBkMode(HDC dc) {
-    Dc* d = LookupDc(dc);
-    return d ? d->state.bkMode : 0;
-}
+int GetBkMode(HDC dc) { return ReadAttribute(dc, &DcState::bkMode, 0); }
 
 int SetStretchBltMode(HDC dc, int mode) {
-    Dc* d = LookupDc(dc);
-    if (!d || mode < BLACKONWHITE || mode > HALFTONE) return 0;
-    int prev = d->state.stretchMode;
-    d->state.stretchMode = mode;
-    return prev;
+    return ExchangeAttribute(dc, &DcState::stretchMode, mode, 0, mode >= BLACKONWHITE && mode <= HALFTONE);
 }
-
-int GetStretchBltMode(HDC dc) {
-    Dc* d = LookupDc(dc);
-    return d ? d->state.stretchMode : 0;
-}
+int GetStretchBltMode(HDC dc) { return ReadAttribute(dc, &DcState::stretchMode, 0); }
 
 namespace soft {
 void SetRecorder(HDC dc, Recording* out) {

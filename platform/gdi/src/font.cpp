@@ -113,17 +113,7 @@ BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* str, int count, SIZE* size) {
     return TRUE;
 }
 
-UINT SetTextAlign(HDC dc, UINT align) {
-    Dc* d = LookupDc(dc);
-    if (!d) return GDI_ERROR;
-    UINT prev = d->state.textAlign;
-    d->state.textAlign = align;
-    return prev;
-}
-
-UINT GetTextAlign(HDC dc) {
-    Dc* d = LookupDc(dc);
-    return d ? d->state.textAlign : GDI_ERROR;
-}
+UINT SetTextAlign(HDC dc, UINT align) { return ExchangeAttribute(dc, &DcState::textAlign, align, GDI_ERROR); }
+UINT GetTextAlign(HDC dc) { return ReadAttribute(dc, &DcState::textAlign, GDI_ERROR); }
 
 }  // namespace gdi

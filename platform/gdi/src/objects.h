@@ -204,6 +204,23 @@ T* LookupAs(HANDLE h) {
     return (o && o->kind == K) ? static_cast<T*>(o) : nullptr;
 }
 inline Dc* LookupDc(HDC h) { return LookupAs<Dc, Kind::Dc>(h); }
+
+// A DC attribute's setter and getter (SetTextColor, SetBkMode, ...): the
+// setter returns the previous value, both return `failure` for a bad handle,
+// and the setter also for a value it refuses.
+template <class T, class V>
+T ExchangeAttribute(HDC h, T DcState::*field, V value, T failure, bool accepted = true) {
+    Dc* d = LookupDc(h);
+    if (!d || !accepted) return failure;
+    const T prev = d->state.*field;
+    d->state.*field = T(value);
+    return prev;
+}
+template <class T>
+T ReadAttribute(HDC h, T DcState::*field, T failure) {
+    const Dc* d = LookupDc(h);
+    return d ? d->state.*field : failure;
+}
 inline BitmapObj* LookupBitmap(HBITMAP h) { return LookupAs<BitmapObj, Kind::Bitmap>(h); }
 inline BrushObj* LookupBrush(HBRUSH h) { return LookupAs<BrushObj, Kind::Brush>(h); }
 inline PenObj* LookupPen(HPEN h) { return LookupAs<PenObj, Kind::Pen>(h); }

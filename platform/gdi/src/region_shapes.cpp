@@ -187,16 +187,8 @@ HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
 }
 
 int SetPolyFillMode(HDC dc, int mode) {
-    detail::Dc* d = detail::LookupDc(dc);
-    if (!d || (mode != ALTERNATE && mode != WINDING)) return 0;
-    const int old = d->state.polyFillMode;
-    d->state.polyFillMode = mode;
-    return old;
+    return detail::ExchangeAttribute(dc, &detail::DcState::polyFillMode, mode, 0, mode == ALTERNATE || mode == WINDING);
 }
-
-int GetPolyFillMode(HDC dc) {
-    const detail::Dc* d = detail::LookupDc(dc);
-    return d ? d->state.polyFillMode : 0;
-}
+int GetPolyFillMode(HDC dc) { return detail::ReadAttribute(dc, &detail::DcState::polyFillMode, 0); }
 
 }  // namespace gdi
