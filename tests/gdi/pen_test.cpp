@@ -483,7 +483,8 @@ const Draw kDraws[] = {
     {"ellipse-thin-null", -1, 0, OPAQUE, [](HDC dc) {
          return Ellipse(dc, 1, 1, 6, 3) && Ellipse(dc, 8, 1, 10, 6) && Ellipse(dc, 12, 1, 13, 6);
      }},
-    {"ellipse-thin-dash", PS_DASH, 1, OPAQUE, [](HDC dc) { return Ellipse(dc, 1, 1, 14, 2) && Ellipse(dc, 1, 3, 3, 16); }},
+    {"ellipse-thin-dash", PS_DASH, 1, OPAQUE,
+     [](HDC dc) { return Ellipse(dc, 1, 1, 14, 2) && Ellipse(dc, 1, 3, 3, 16); }},
     {"ellipse-inside3-thin", PS_INSIDEFRAME, 3, OPAQUE, [](HDC dc) { return Ellipse(dc, 2, 2, 6, 11); }},
     // Edges along 3-4-5 triangles: the band's sides fall on exact halves.
     {"line-solid5-ties", PS_SOLID, 5, OPAQUE, [](HDC dc) {

@@ -30,10 +30,9 @@
 #include "shape_fill.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <functional>
-#include <numbers>
+#include <utility>
 #include <vector>
 
 namespace gdi::detail {
@@ -112,7 +111,8 @@ std::vector<POINT> RimInOrder(const Region& covered, int startRow) {
     for (const RECT& r : covered.Rects())
         for (LONG y = r.top; y < r.bottom; ++y) {
             auto& s = spans[std::size_t(y - ext.top)];
-            s = s.first == s.second ? std::pair{r.left, r.right} : std::pair{std::min(s.first, r.left), std::max(s.second, r.right)};
+            if (s.first == s.second) s = {r.left, r.right};
+            else s = {std::min(s.first, r.left), std::max(s.second, r.right)};
         }
     auto inside = [&](long long x, long long y) {
         if (y < ext.top || y >= ext.bottom) return false;
@@ -120,16 +120,17 @@ std::vector<POINT> RimInOrder(const Region& covered, int startRow) {
         return x >= s.first && x < s.second;
     };
     // The start: the right end of startRow, or of the nearest covered row.
-    LONG row = std::clamp<LONG>(startRow, ext.top, ext.bottom - 1);
-    for (LONG d = 0; spans[std::size_t(row - ext.top)].first == spans[std::size_t(row - ext.top)].second; ++d) {
-        if (d > ext.bottom - ext.top) return {};
-        const LONG down = startRow + d, up = startRow - d;
-        if (down >= ext.top && down < ext.bottom && spans[std::size_t(down - ext.top)].first != spans[std::size_t(down - ext.top)].second)
-            row = down;
-        else if (up >= ext.top && up < ext.bottom && spans[std::size_t(up - ext.top)].first != spans[std::size_t(up - ext.top)].second)
-            row = up;
+    auto covers = [&](long long y) {
+        if (y < ext.top || y >= ext.bottom) return false;
+        const auto& s = spans[std::size_t(y - ext.top)];
+        return s.first < s.second;
+    };
+    long long row = startRow;
+    for (long long d = 0; !covers(row); ++d) {
+        if (d > (long long)ext.bottom - ext.top + std::llabs((long long)startRow - ext.top)) return {};
+        row = covers((long long)startRow + d) ? (long long)startRow + d : (long long)startRow - d;
     }
-    const POINT start{spans[std::size_t(row - ext.top)].second - 1, row};
+    const POINT start{spans[std::size_t(row - ext.top)].second - 1, LONG(row)};
     // Neighbours counter-clockwise on the screen from the east.
     static constexpr POINT kStep[8] = {{1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     std::vector<POINT> out;
@@ -159,7 +160,7 @@ std::vector<POINT> RimInOrder(const Region& covered, int startRow) {
 // one walks it with its pattern, a wider one strokes it as a closed
 // polyline through every rim pixel.  The brush covers the rim too, so that
 // a styled pen's gaps show it in TRANSPARENT mode (measured).
-ShapePixels Outline(const PenInfo& pen, const Region& covered, const Box& b, int startRow, bool opaque) {
+ShapePixels Outline(const PenInfo& pen, const Region& covered, int startRow, bool opaque) {
     ShapePixels s;
     if (covered.Empty()) return s;
     const Region rim = FrameOf(covered, 1, 1);
@@ -189,7 +190,7 @@ void DrawCurve(Dc& dc, const Box& box, const std::function<Region(const Box&)>& 
     }
     const Box b = InsideFrame(pen, box);
     const Region covered = coverage(b);
-    Paint(dc, Outline(pen, covered, b, b.top + (cornerHeight(b) + 1) / 2 - 1, dc.state.bkMode == OPAQUE));
+    Paint(dc, Outline(pen, covered, b.top + (cornerHeight(b) + 1) / 2 - 1, dc.state.bkMode == OPAQUE));
 }
 
 // A curve whose box is two pixels or less across, after a PS_INSIDEFRAME
