@@ -47,7 +47,7 @@ bool KeepsOuterBox(std::uint32_t shape) {
 
 // Rectangle arithmetic taken wide: a huge pen width must not overflow.
 int Wrap(std::int64_t v) { return int(std::int32_t(std::uint32_t(std::uint64_t(v)))); }
-RECT Moved(const RECT& r, int dx, int dy) {
+RECT Moved(const RECT& r, std::int64_t dx, std::int64_t dy) {
     return RECT{Wrap(std::int64_t(r.left) + dx), Wrap(std::int64_t(r.top) + dy), Wrap(std::int64_t(r.right) + dx),
                 Wrap(std::int64_t(r.bottom) + dy)};
 }
@@ -55,7 +55,7 @@ RECT Shrunk(const RECT& r, int n) {
     return RECT{Wrap(std::int64_t(r.left) + n), Wrap(std::int64_t(r.top) + n), Wrap(std::int64_t(r.right) - n),
                 Wrap(std::int64_t(r.bottom) - n)};
 }
-RECT AtOrigin(const RECT& r) { return Moved(r, -r.left, -r.top); }
+RECT AtOrigin(const RECT& r) { return Moved(r, -std::int64_t(r.left), -std::int64_t(r.top)); }
 int Width(const RECT& r) { return Wrap(std::int64_t(r.right) - r.left); }
 int Height(const RECT& r) { return Wrap(std::int64_t(r.bottom) - r.top); }
 
@@ -185,7 +185,8 @@ void PictureThroughFill(HDC comp, HDC picture, const MemorySurface& pictureMask,
                         const RECT& box, HBRUSH maskBrush, HPEN whitePen) {
     if (pictureMask.dc) {
         POINT oldOrigin{};
-        SetBrushOrgEx(pictureMask.dc, (-box.left) & 7, (-box.top) & 7, &oldOrigin);
+        SetBrushOrgEx(pictureMask.dc, int((0u - std::uint32_t(box.left)) & 7), int((0u - std::uint32_t(box.top)) & 7),
+                      &oldOrigin);
         if (maskBrush) UnrealizeObject(maskBrush);
         Drawing d;
         d.brush = maskBrush;

@@ -627,4 +627,24 @@ TEST(ShapePens, BadHandlesFailAndNullBrushesLeaveTheInside) {
     DeleteObject(h);
 }
 
+// Vertices at the ends of int: a wide pen's blots and bands are held in
+// range instead of wrapping (the sanitized build turns a wrap into a
+// failure), and nothing lands on the surface.
+TEST(ShapePens, WidePensOnVerticesAtTheEndsOfIntDrawNothingStray) {
+    Canvas c;
+    raster_test::MakeDib(c, 16, 16, 32);
+    PatBlt(c.dc, 0, 0, 16, 16, WHITENESS);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(0, 0, 0));
+    HGDIOBJ old = SelectObject(c.dc, pen);
+    constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
+    const POINT corners[] = {{kMax, kMax}, {kMax - 1, kMin}, {kMin, kMax}};
+    const POINT flats[] = {{kMin, kMax}, {kMax, kMax}, {kMax, kMin}};
+    EXPECT_TRUE(Polygon(c.dc, corners, 3));
+    EXPECT_TRUE(Polygon(c.dc, flats, 3));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(c.Color(x, y), RGB(255, 255, 255)) << x << "," << y;
+    SelectObject(c.dc, old);
+    DeleteObject(pen);
+}
+
 }  // namespace

@@ -478,7 +478,6 @@ TEST_F(Draw3dShapeTest, DegenerateRectanglesAndWidthsDrawWithoutHarm) {
     };
     for (const Case& c : cases) {
         for (std::uint32_t shape : {1000u, 2000u, 3000u, 7005u, 9005u, 11014u}) {
-            if (c.penWidth < 0 && shape != 1000 && shape != 2000) continue;
             SCOPED_TRACE(testing::Message() << c.what << " " << shape);
             Canvas canvas(50, 40);
             Canvas tile(4, 4);

@@ -36,20 +36,28 @@ const std::vector<RECT>& BlotRows(int w) {
     return rows;
 }
 
+// A rectangle from 64-bit edges, held within the range every shape keeps
+// its coordinates in, so that vertices near the ends of int cannot wrap.
+RECT Held(long long left, long long top, long long right, long long bottom) {
+    return RECT{raster::Clamp30(left), raster::Clamp30(top), raster::Clamp30(right), raster::Clamp30(bottom)};
+}
+
 void AddBlot(std::vector<RECT>& out, POINT c, int w) {
-    const int x0 = c.x - w / 2, y0 = c.y - w / 2;
-    for (const RECT& r : BlotRows(w)) out.push_back(RECT{r.left + x0, r.top + y0, r.right + x0, r.bottom + y0});
+    const long long x0 = (long long)c.x - w / 2, y0 = (long long)c.y - w / 2;
+    for (const RECT& r : BlotRows(w)) out.push_back(Held(r.left + x0, r.top + y0, r.right + x0, r.bottom + y0));
 }
 
 // The band of an edge: w pixels across, from one vertex to the other.
 void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w, const RECT* bounds) {
     const int lo = w / 2;
     if (a.y == b.y) {
-        out.push_back(RECT{std::min(a.x, b.x), a.y - lo, std::max(a.x, b.x) + 1, a.y - lo + w});
+        out.push_back(Held(std::min(a.x, b.x), (long long)a.y - lo, (long long)std::max(a.x, b.x) + 1,
+                           (long long)a.y - lo + w));
         return;
     }
     if (a.x == b.x) {
-        out.push_back(RECT{a.x - lo, std::min(a.y, b.y), a.x - lo + w, std::max(a.y, b.y) + 1});
+        out.push_back(Held((long long)a.x - lo, std::min(a.y, b.y), (long long)a.x - lo + w,
+                           (long long)std::max(a.y, b.y) + 1));
         return;
     }
     // A slanted edge: the quadrilateral w across, its sides the edge moved

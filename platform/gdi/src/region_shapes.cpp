@@ -109,8 +109,8 @@ struct Crossing {
     int dir;      // +1 downwards, -1 upwards
 };
 
-long long CeilDiv(long long n, long long d) {  // d > 0
-    return n >= 0 ? (n + d - 1) / d : -((-n) / d);
+long long CeilDiv(__int128 n, long long d) {  // d > 0; the quotient fits
+    return (long long)(n >= 0 ? (n + d - 1) / d : -((-n) / d));
 }
 
 }  // namespace
@@ -149,8 +149,10 @@ detail::Region detail::PolyPolygonRows(const POINT* p, const int* counts, int fi
                 if (a.y == b.y) continue;
                 const long long lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
                 if (y < lo || y >= hi) continue;
-                // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up.
-                long long num = (y - a.y) * ((long long)b.x - a.x), den = (long long)b.y - a.y;
+                // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up; the
+                // product of two 33-bit differences needs 128 bits.
+                __int128 num = __int128(y - a.y) * ((long long)b.x - a.x);
+                long long den = (long long)b.y - a.y;
                 if (den < 0) num = -num, den = -den;
                 xs.push_back({a.x + CeilDiv(num, den), b.y > a.y ? 1 : -1});
             }
