@@ -2,6 +2,7 @@
 // fills and polygons.
 #include "runner.h"
 
+#include <span>
 #include <string>
 
 namespace conf {
@@ -308,6 +309,34 @@ void StyledLines(Sink& sink) {
     }
 }
 
+// Draws the curves of `draw` with each pen, in both background modes, over
+// a solid red brush, and records the calls' results and the pixels as
+// "<prefix>/<pen>/<mode>".
+template <class Draw>
+void CurvesUnderPens(Sink& sink, const char* prefix, std::span<const PenCase> pens, int width, int height,
+                     std::uint32_t seed, Draw&& draw) {
+    for (const PenCase& penCase : pens) {
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            Surface s(Format::Dib32, width, height, seed);
+            HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
+            HBRUSH brush = CreateSolidBrush(RGB(250, 40, 10));
+            HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
+            SetBkMode(s.dc, mode);
+            SetBkColor(s.dc, RGB(240, 240, 20));
+            ValueList v;
+            draw(s.dc, v);
+            SelectObject(s.dc, oldPen);
+            SelectObject(s.dc, oldBrush);
+            DeleteObject(pen);
+            DeleteObject(brush);
+            const std::string g =
+                std::string(prefix) + "/" + penCase.name + (mode == OPAQUE ? "/opaque" : "/transparent");
+            sink.Values(g + "|results", v.v);
+            s.Capture(sink, g + "|pixels");
+        }
+    }
+}
+
 // Curves on boxes one and two pixels across (also after a PS_INSIDEFRAME
 // pen's shrink), which draw as rectangles, with every pen in both modes; a
 // box three across does not reproduce under Wine and is left out.
@@ -315,35 +344,18 @@ void ThinCurves(Sink& sink) {
     const PenCase pens[] = {{"null", PS_NULL, 0},  {"solid1", PS_SOLID, 1}, {"dash", PS_DASH, 1},
                             {"dot", PS_DOT, 1},    {"dashdotdot", PS_DASHDOTDOT, 1}, {"solid3", PS_SOLID, 3},
                             {"solid4", PS_SOLID, 4}, {"inside3", PS_INSIDEFRAME, 3}, {"inside5", PS_INSIDEFRAME, 5}};
-    for (const PenCase& penCase : pens) {
-        for (int mode : {OPAQUE, TRANSPARENT}) {
-            Surface s(Format::Dib32, 90, 40, 51);
-            HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
-            HBRUSH brush = CreateSolidBrush(RGB(250, 40, 10));
-            HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
-            SetBkMode(s.dc, mode);
-            SetBkColor(s.dc, RGB(240, 240, 20));
-            ValueList v;
-            int k = 0;
-            for (int w : {1, 2}) {
-                for (int h : {1, 2, 5, 13, 30}) {
-                    const int x = 3 + 4 * k, y = 2 + 3 * k++;
-                    v << Ellipse(s.dc, x, 4, x + w, 4 + h) << Ellipse(s.dc, 40, y, 40 + h, y + w);
-                }
+    CurvesUnderPens(sink, "thin-curves", pens, 90, 40, 51, [](HDC dc, ValueList& v) {
+        int k = 0;
+        for (int w : {1, 2}) {
+            for (int h : {1, 2, 5, 13, 30}) {
+                const int x = 3 + 4 * k, y = 2 + 3 * k++;
+                v << Ellipse(dc, x, 4, x + w, 4 + h) << Ellipse(dc, 40, y, 40 + h, y + w);
             }
-            // Four and six across: two and less by the wider PS_INSIDEFRAME pens.
-            v << Ellipse(s.dc, 74, 3, 78, 20) << Ellipse(s.dc, 81, 3, 87, 20) << RoundRect(s.dc, 74, 22, 78, 38, 6, 6)
-              << RoundRect(s.dc, 81, 22, 87, 38, 6, 6) << RoundRect(s.dc, 40, 35, 70, 37, 8, 8);
-            SelectObject(s.dc, oldPen);
-            SelectObject(s.dc, oldBrush);
-            DeleteObject(pen);
-            DeleteObject(brush);
-            const std::string g =
-                std::string("thin-curves/") + penCase.name + (mode == OPAQUE ? "/opaque" : "/transparent");
-            sink.Values(g + "|results", v.v);
-            s.Capture(sink, g + "|pixels");
         }
-    }
+        // Four and six across: two and less by the wider PS_INSIDEFRAME pens.
+        v << Ellipse(dc, 74, 3, 78, 20) << Ellipse(dc, 81, 3, 87, 20) << RoundRect(dc, 74, 22, 78, 38, 6, 6)
+          << RoundRect(dc, 81, 22, 87, 38, 6, 6) << RoundRect(dc, 40, 35, 70, 37, 8, 8);
+    });
 }
 
 // Flat and tall curves, whose tips narrow to one row or column: a styled
@@ -353,29 +365,12 @@ void ThinCurves(Sink& sink) {
 void FlatCurves(Sink& sink) {
     const PenCase pens[] = {{"dot", PS_DOT, 1},       {"dash", PS_DASH, 1},     {"dashdotdot", PS_DASHDOTDOT, 1},
                             {"solid3", PS_SOLID, 3}, {"solid4", PS_SOLID, 4}, {"inside4", PS_INSIDEFRAME, 4}};
-    for (const PenCase& penCase : pens) {
-        for (int mode : {OPAQUE, TRANSPARENT}) {
-            Surface s(Format::Dib32, 100, 56, 55);
-            HPEN pen = CreatePen(penCase.style, penCase.width, RGB(20, 30, 200));
-            HBRUSH brush = CreateSolidBrush(RGB(250, 40, 10));
-            HGDIOBJ oldPen = SelectObject(s.dc, pen), oldBrush = SelectObject(s.dc, brush);
-            SetBkMode(s.dc, mode);
-            SetBkColor(s.dc, RGB(240, 240, 20));
-            ValueList v;
-            v << Ellipse(s.dc, 3, 3, 35, 8) << Ellipse(s.dc, 3, 12, 47, 17) << Ellipse(s.dc, 52, 3, 93, 9)
-              << Ellipse(s.dc, 12, 21, 17, 49) << RoundRect(s.dc, 24, 24, 70, 29, 14, 5)
-              << RoundRect(s.dc, 24, 34, 66, 41, 20, 7) << RoundRect(s.dc, 80, 14, 86, 54, 6, 12)
-              << Ellipse(s.dc, 24, 45, 37, 48) << Ellipse(s.dc, 42, 45, 72, 48);
-            SelectObject(s.dc, oldPen);
-            SelectObject(s.dc, oldBrush);
-            DeleteObject(pen);
-            DeleteObject(brush);
-            const std::string g =
-                std::string("flat-curves/") + penCase.name + (mode == OPAQUE ? "/opaque" : "/transparent");
-            sink.Values(g + "|results", v.v);
-            s.Capture(sink, g + "|pixels");
-        }
-    }
+    CurvesUnderPens(sink, "flat-curves", pens, 100, 56, 55, [](HDC dc, ValueList& v) {
+        v << Ellipse(dc, 3, 3, 35, 8) << Ellipse(dc, 3, 12, 47, 17) << Ellipse(dc, 52, 3, 93, 9)
+          << Ellipse(dc, 12, 21, 17, 49) << RoundRect(dc, 24, 24, 70, 29, 14, 5)
+          << RoundRect(dc, 24, 34, 66, 41, 20, 7) << RoundRect(dc, 80, 14, 86, 54, 6, 12)
+          << Ellipse(dc, 24, 45, 37, 48) << Ellipse(dc, 42, 45, 72, 48);
+    });
 }
 
 // Wide pens along the edges of 3-4-5 triangles, whose sides fall on exact
