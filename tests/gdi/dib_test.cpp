@@ -1,6 +1,7 @@
 // DIB transfers and bitmap bits: GetDIBits / SetDIBits across formats, the
 // query form, scan-line bands, DIB sections, and DDB row padding.  Byte
 // fixtures marked "Wine" were measured on Wine 8 with the same calls.
+#include "leak_check.h"
 #include "state.h"
 
 #include <gdi/gdi.h>
@@ -57,16 +58,8 @@ std::vector<DWORD> Lines32(const std::vector<std::vector<COLORREF>>& rowsTopFirs
 
 const Format kBgr32{"32", 32};
 
-class DibTest : public ::testing::Test {
+class DibTest : public MemoryDcTest {
 protected:
-    void SetUp() override {
-        live_ = soft::LiveObjectCount();
-        dc_ = CreateCompatibleDC(nullptr);
-    }
-    void TearDown() override {
-        DeleteDC(dc_);
-        EXPECT_EQ(soft::LiveObjectCount(), live_) << "objects leaked";
-    }
     HBITMAP MakeBitmap(const Format& f, bool dib, int width, int height) {
         if (!dib) {
             if (f.bpp == 1) return CreateBitmap(width, height, 1, 1, nullptr);
@@ -90,10 +83,6 @@ protected:
         EXPECT_EQ(GetDIBits(dc_, b, 0, UINT(height), out.data(), i.get(), DIB_RGB_COLORS), height) << f.name;
         return out;
     }
-    HDC dc_ = nullptr;
-
-private:
-    std::size_t live_ = 0;
 };
 
 const std::vector<std::vector<COLORREF>> kProbe = {

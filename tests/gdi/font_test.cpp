@@ -1,6 +1,7 @@
 // Font objects, face resolution, metrics and extents.  Expected values
 // marked "Wine" were measured on Wine 8 with probe programs on the same
 // font files (DejaVu Sans from fonts-dejavu-core).
+#include "leak_check.h"
 #include "state.h"
 
 #include <gdi/gdi.h>
@@ -14,21 +15,7 @@ using namespace gdi;
 
 namespace {
 
-class FontTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        live_ = soft::LiveObjectCount();
-        dc_ = CreateCompatibleDC(nullptr);
-    }
-    void TearDown() override {
-        DeleteDC(dc_);
-        EXPECT_EQ(soft::LiveObjectCount(), live_) << "objects leaked";
-    }
-    HDC dc_ = nullptr;
-
-private:
-    std::size_t live_ = 0;
-};
+class FontTest : public MemoryDcTest {};
 
 LOGFONTW Logfont(const char16_t* face, LONG height, LONG weight = FW_NORMAL, BYTE italic = 0) {
     LOGFONTW lf{};

@@ -1,6 +1,7 @@
 // Objects and DC state: handle validation, ownership, compatible bitmaps,
 // SaveDC / RestoreDC and clipping.  Expected values marked "Wine" were
 // measured on Wine 8 with small probe programs.
+#include "leak_check.h"
 #include "state.h"
 
 #include <gdi/gdi.h>
@@ -15,14 +16,7 @@ using namespace gdi;
 namespace {
 
 // Every test must give back what it made.
-class ObjectsTest : public ::testing::Test {
-protected:
-    void SetUp() override { live_ = soft::LiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(soft::LiveObjectCount(), live_) << "objects leaked"; }
-
-private:
-    std::size_t live_ = 0;
-};
+class ObjectsTest : public LeakCheckedTest {};
 
 int Bpp(HBITMAP b) {
     BITMAP bm{};

@@ -1,6 +1,7 @@
 // Palettes: logical palette entries, PALETTEINDEX colours, the 8-bpp
 // screen's system palette and its realisation, and colour tables of 8-bpp
 // DIB sections.  Values marked "Wine" were measured on Wine 8.
+#include "leak_check.h"
 #include "state.h"
 
 #include <gdi/gdi.h>
@@ -25,14 +26,7 @@ HPALETTE MakePalette(std::initializer_list<PALETTEENTRY> entries) {
     return CreatePalette(reinterpret_cast<LOGPALETTE*>(&p));
 }
 
-class PaletteTest : public ::testing::Test {
-protected:
-    void SetUp() override { live_ = soft::LiveObjectCount(); }
-    void TearDown() override { EXPECT_EQ(soft::LiveObjectCount(), live_) << "objects leaked"; }
-
-private:
-    std::size_t live_ = 0;
-};
+class PaletteTest : public LeakCheckedTest {};
 
 // A small 8-bpp screen for the test, 32 bpp again afterwards.
 class ScreenPaletteTest : public PaletteTest {
