@@ -39,7 +39,7 @@ namespace gdi::detail {
 // ---- the handle table ------------------------------------------------------
 // Its layout (see handles.cpp) is here so that the lock-free look-up inlines
 // into the drawing calls that sit on it: a dissolve makes a BitBlt per pixel.
-namespace __attribute__((visibility("hidden"))) handles {
+namespace handles __attribute__((visibility("hidden"))) {
 
 constexpr std::uintptr_t kTag = 0xA;
 constexpr std::size_t kChunkBits = 10;
@@ -93,7 +93,7 @@ inline bool FindDcs(HDC a, HDC b, Dc*& da, Dc*& db) {
 }
 
 }  // namespace handles
-namespace __attribute__((visibility("hidden"))) raster {
+namespace raster __attribute__((visibility("hidden"))) {
 
 // ---- formats ---------------------------------------------------------------
 // Format keys of the span tables.  None is "no source" (pattern-only ops).
