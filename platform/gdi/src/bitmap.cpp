@@ -14,8 +14,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <sys/mman.h>
-
 namespace gdi::detail {
 
 std::size_t RowBytes(int width, int bpp, int alignBits) {
@@ -37,26 +35,13 @@ void SetDefaultMasks(Surface& s) {
 
 static bool SupportedBpp(int bpp) { return bpp == 1 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
 
-BYTE* AllocatePixelMemory(std::size_t bytes) {
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (bytes < kHugePage) return static_cast<BYTE*>(std::calloc(bytes, 1));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) return nullptr;
-    madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages the memory still works
-    std::memset(p, 0, bytes);
-    return static_cast<BYTE*>(p);
-}
-
-void PixelMemoryFree::operator()(BYTE* p) const { std::free(p); }
-
 bool AllocateSurface(Surface& s, int width, int height, int bpp, bool ddb, bool bottomUp) {
     if (width <= 0 || height <= 0 || !SupportedBpp(bpp)) return false;
     std::size_t stride = RowBytes(width, bpp, ddb ? 16 : 32);
     std::uint64_t total = std::uint64_t(stride) * std::uint64_t(height);
     if (stride == 0 || total >= (std::uint64_t(1) << 31)) return false;
     Surface fresh;
-    fresh.storage.reset(AllocatePixelMemory(std::size_t(total)));
+    fresh.storage = AllocatePixelMemory(std::size_t(total));
     if (!fresh.storage) return false;
     fresh.width = width;
     fresh.height = height;
