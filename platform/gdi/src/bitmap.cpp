@@ -8,6 +8,7 @@
 // line i of a DIB h lines high shows bitmap row h - 1 - i, so `start` and
 // `lines` name a band measured from the bottom, and a DIB taller than the
 // bitmap hangs from the bitmap's top row.
+#include "raster.h"
 #include "state.h"
 
 #include <algorithm>
@@ -108,6 +109,23 @@ void ConvertRows(const Surface& src, int srcY, const Surface& dst, int dstY, int
         for (int i = 0; i < count; ++i) map[i] = ColorToPixel(dst, PixelToColor(src, DWORD(i)));
         for (int r = 0; r < rows; ++r)
             for (int x = 0; x < width; ++x) WritePixel(dst, x, dstY + r, map[ReadPixel(src, x, srcY + r) & 0xFF]);
+        return;
+    }
+    // 8-bit channels in their usual places on both sides: the bytes move
+    // (32 bpp keeps its fourth byte 0), as the colour conversion below would.
+    const auto plain = [](const Surface& s) {
+        return (s.bpp == 24 || s.bpp == 32) && s.rMask == 0xFF0000 && s.gMask == 0x00FF00 && s.bMask == 0x0000FF;
+    };
+    if (plain(src) && plain(dst) && !raster::ForceGeneric()) {
+        for (int r = 0; r < rows; ++r) {
+            const BYTE* s = src.Row(srcY + r);
+            BYTE* d = dst.Row(dstY + r);
+            if (src.bpp == 24) {
+                for (int x = 0; x < width; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0;
+            } else {
+                for (int x = 0; x < width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+            }
+        }
         return;
     }
     // Direct colours reach an 8-bpp table through the 5-5-5 cube, as blits do.

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -35,6 +36,14 @@ void MajorRange(int x0, int y0, int x1, int y1, const RECT& bounds, long long& f
 // Pixel i's offset on the minor axis: i * d / n rounded, in 128 bits since
 // both factors may reach 2^32.
 long long MinorAt(long long i, long long d, long long n) {
+    constexpr long long kNarrow = 1ll << 60;  // below this, the same in 64 bits
+    if (i > -kNarrow && i < kNarrow && d > -kNarrow && d < kNarrow && n < kNarrow) {
+        long long num;
+        if (!__builtin_mul_overflow(i, d, &num) && num > -kNarrow && num < kNarrow) {
+            const long long q = -2 * num + n, den = 2 * n;
+            return -(q >= 0 ? q / den : -((-q + den - 1) / den));
+        }
+    }
     const __int128 num = __int128(i) * d;
     // floor((2 num + n) / (2 n)) negated twice: halves towards minus infinity.
     const __int128 q = -2 * num + n, den = 2 * __int128(n);
@@ -52,16 +61,19 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
     long long from = 0, to = n;
     MajorRange(x0, y0, x1, y1, EffectiveClip(dc).Extents(), from, to);
     if (from >= to) return;
-    // Runs of pixels on one row (x-major) or one column (y-major).
+    // Runs of pixels on one row (x-major) or one column (y-major), drawn
+    // together as one operation.
+    thread_local std::vector<RECT> runs;
+    runs.clear();
     long long runStart = from, runMinor = 0;
     auto flush = [&](long long first, long long last, long long minor) {
         if (last <= first) return;
         if (xMajor) {
             const long long a = x0 + (dx > 0 ? first : -(last - 1)), b = x0 + (dx > 0 ? last : -first + 1);
-            raster::RunBlit(dc, raster::MakeRect(a, y0 + minor, b - a, 1), nullptr, 0, 0, 0xF0);
+            runs.push_back(raster::MakeRect(a, y0 + minor, b - a, 1));
         } else {
             const long long a = y0 + (dy > 0 ? first : -(last - 1)), b = y0 + (dy > 0 ? last : -first + 1);
-            raster::RunBlit(dc, raster::MakeRect(x0 + minor, a, 1, b - a), nullptr, 0, 0, 0xF0);
+            runs.push_back(raster::MakeRect(x0 + minor, a, 1, b - a));
         }
     };
     const long long dMinor = xMajor ? dy : dx;
@@ -76,6 +88,7 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
         }
     }
     flush(runStart, to, runMinor);
+    raster::RunBlitRects(dc, runs, nullptr, 0, 0, 0xF0);
 }
 
 long long LinePixelCount(int x0, int y0, int x1, int y1) {

@@ -104,6 +104,9 @@ detail::Region detail::EllipseCoverage(int left, int top, int right, int bottom)
 
 namespace {
 
+// Products below this take 64-bit arithmetic, rounding included.
+constexpr long long kNarrow = 1ll << 62;
+
 struct Crossing {
     long long x;  // the first pixel at or right of the crossing
     int dir;      // +1 downwards, -1 upwards
@@ -150,9 +153,17 @@ detail::Region detail::PolyPolygonRows(const POINT* p, const int* counts, int fi
                 const long long lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
                 if (y < lo || y >= hi) continue;
                 // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up; the
-                // product of two 33-bit differences needs 128 bits.
-                __int128 num = __int128(y - a.y) * ((long long)b.x - a.x);
+                // product of two 33-bit differences can need 128 bits, the
+                // usual one does not.
                 long long den = (long long)b.y - a.y;
+                long long num64;
+                if (!__builtin_mul_overflow(y - a.y, (long long)b.x - a.x, &num64) && num64 < kNarrow && num64 > -kNarrow) {
+                    if (den < 0) num64 = -num64, den = -den;
+                    const long long q = num64 >= 0 ? (num64 + den - 1) / den : -((-num64) / den);
+                    xs.push_back({a.x + q, b.y > a.y ? 1 : -1});
+                    continue;
+                }
+                __int128 num = __int128(y - a.y) * ((long long)b.x - a.x);
                 if (den < 0) num = -num, den = -den;
                 xs.push_back({a.x + CeilDiv(num, den), b.y > a.y ? 1 : -1});
             }
