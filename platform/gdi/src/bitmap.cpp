@@ -120,10 +120,21 @@ void ConvertRows(const Surface& src, int srcY, const Surface& dst, int dstY, int
         for (int r = 0; r < rows; ++r) {
             const BYTE* s = src.Row(srcY + r);
             BYTE* d = dst.Row(dstY + r);
+            // Four-byte moves, each pixel's spare byte dropped or overwritten
+            // by the next; the last pixel byte by byte, so that nothing is
+            // read or written past the row.
+            int x = 0;
             if (src.bpp == 24) {
-                for (int x = 0; x < width; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0;
+                for (; x + 1 < width; ++x, s += 3, d += 4) {
+                    std::uint32_t v;
+                    std::memcpy(&v, s, 4);
+                    v &= 0xFFFFFFu;
+                    std::memcpy(d, &v, 4);
+                }
+                for (; x < width; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0;
             } else {
-                for (int x = 0; x < width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+                for (; x + 1 < width; ++x, s += 4, d += 3) std::memcpy(d, s, 4);
+                for (; x < width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
             }
         }
         return;

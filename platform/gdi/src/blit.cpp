@@ -227,9 +227,15 @@ void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, 
     }
 
     const SpanFn span = SelectSpan(cls, job.src ? FormatOf(*job.src) : kNone, FormatOf(*dst));
+    const bool oneClip = clip.Rects().size() == 1;  // then bounds lie inside it
     const auto run = [&](const RECT& r) {
         const RECT part = Intersect(r, bounds);
-        if (!EmptyRect(part)) ForEachClipRect(clip, part, job.bottomUp, [&](const RECT& c) { span(job, c); });
+        if (EmptyRect(part)) return;
+        if (oneClip) {
+            span(job, part);
+        } else {
+            ForEachClipRect(clip, part, job.bottomUp, [&](const RECT& c) { span(job, c); });
+        }
     };
     if (job.bottomUp) {
         for (auto it = rects.rbegin(); it != rects.rend(); ++it) run(*it);

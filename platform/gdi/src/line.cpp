@@ -51,6 +51,45 @@ long long MinorAt(long long i, long long d, long long n) {
     return -(long long)f;
 }
 
+// MinorAt for i = from, from + 1, ... without a division per pixel: the
+// floor of q / den, q = n - 2 i d and den = 2 n, carried as quotient and
+// remainder while q steps by -2d.  Lines too long for 64 bits take MinorAt.
+class MinorWalk {
+public:
+    MinorWalk(long long from, long long d, long long n) : d_(d), n_(n) {
+        constexpr long long kNarrow = 1ll << 58;
+        narrow_ = from > -kNarrow && from < kNarrow && d > -kNarrow && d < kNarrow && n > 0 && n < kNarrow;
+        if (!narrow_) return;
+        long long fd;
+        if (__builtin_mul_overflow(from, d, &fd) || fd <= -kNarrow || fd >= kNarrow) {
+            narrow_ = false;
+            return;
+        }
+        den_ = 2 * n;
+        FloorDiv(n - 2 * fd, den_, f_, r_);
+        FloorDiv(-2 * d, den_, stepQ_, stepR_);
+    }
+    // The offset of pixel i, i advancing by one from `from` on each call.
+    long long Next(long long i) {
+        if (!narrow_) return MinorAt(i, d_, n_);
+        const long long minor = -f_;
+        f_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= den_) r_ -= den_, ++f_;
+        return minor;
+    }
+
+private:
+    static void FloorDiv(long long q, long long den, long long& f, long long& r) {
+        f = q / den;
+        r = q % den;
+        if (r < 0) r += den, --f;
+    }
+    long long d_, n_;
+    bool narrow_ = false;
+    long long den_ = 1, f_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
+};
+
 }  // namespace
 
 void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
@@ -77,8 +116,9 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
         }
     };
     const long long dMinor = xMajor ? dy : dx;
+    MinorWalk walk(from, dMinor, n);
     for (long long i = from; i < to; ++i) {
-        const long long minor = MinorAt(i, dMinor, n);
+        const long long minor = walk.Next(i);
         if (i == from) {
             runMinor = minor;
         } else if (minor != runMinor) {
