@@ -9,10 +9,11 @@
 // The generator keeps out of the places where Wine is known to depart from
 // Windows (known-differences.md): a pattern brush meeting a source, a solid
 // brush meeting a source on a monochrome bitmap, overlapping copies to the
-// right within one monochrome bitmap, elliptic regions of one rectangle's
+// right within one 1-bpp bitmap, elliptic regions of one rectangle's
 // pixels.  Pies are never flat: very flat pies have crashed Wine.
 #include "runner.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <iterator>
@@ -55,6 +56,12 @@ std::string Fmt(const char* format, ...) {
 }
 
 std::string RectText(const RECT& r) { return Fmt("(%ld,%ld,%ld,%ld)", long(r.left), long(r.top), long(r.right), long(r.bottom)); }
+
+// Each edge the inner of the two, not put in order.
+RECT Meet(const RECT& a, const RECT& b) {
+    return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
 
 std::uint32_t HashValues(const std::vector<std::uint32_t>& v) {
     std::uint32_t h = 2166136261u;
@@ -302,7 +309,7 @@ private:
         }
         // Wine copies within one monochrome bitmap to the right wrongly
         // for some widths (known-differences.md).
-        if (s == t && d.format == Format::Mono && x > sx && UsesS(rop)) std::swap(x, sx);
+        if (s == t && FormatBits(d.format) == 1 && x > sx && UsesS(rop)) std::swap(x, sx);
         ValueList v;
         std::string what;
         HDC srcDc = noSource ? nullptr : src.dc;
@@ -454,7 +461,7 @@ private:
         int dx = rng_.Percent(20) ? 0 : (rng_.Percent(80) ? rng_.Range(-8, 8) : rng_.Range(-60, 60));
         const int dy = rng_.Percent(20) ? 0 : (rng_.Percent(80) ? rng_.Range(-8, 8) : rng_.Range(-60, 60));
         // Wine moves monochrome pixels to the right wrongly (known-differences.md).
-        if (s.format == Format::Mono && dx > 0) dx = -dx;
+        if (FormatBits(s.format) == 1 && dx > 0) dx = -dx;
         RECT scroll{}, clip{};
         const bool hasScroll = rng_.Percent(80);
         if (hasScroll) scroll = ScrollRect(s, nullptr);
@@ -471,9 +478,17 @@ private:
             RegionValues(v, update);
             DeleteObject(update);
         }
-        Record(t, Fmt("ScrollDC(%s,%d,%d,%s,%s,%s,%s)", SName(t).c_str(), dx, dy,
+        // Wine draws the move even when its destination, met with the clip
+        // rectangle edge by edge, is inverted: pixels outside the clip
+        // rectangle change (known-differences.md).  Such calls are marked.
+        RECT to = hasScroll ? scroll : clip;
+        if (hasScroll && hasClip) to = Meet(scroll, clip);
+        OffsetRect(&to, dx, dy);
+        if (hasClip) to = Meet(to, clip);
+        const bool inverted = (hasScroll || hasClip) && (to.right < to.left || to.bottom < to.top);
+        Record(t, Fmt("ScrollDC(%s,%d,%d,%s,%s,%s,%s)%s", SName(t).c_str(), dx, dy,
                       hasScroll ? RectText(scroll).c_str() : "null", hasClip ? RectText(clip).c_str() : "null",
-                      update ? "rgn" : "null", wantRect ? "rect" : "null"),
+                      update ? "rgn" : "null", wantRect ? "rect" : "null", inverted ? " destination inverted" : ""),
                v);
     }
 
