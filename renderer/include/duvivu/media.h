@@ -48,7 +48,8 @@ public:
     static std::shared_ptr<const Media> FromImage(Image picture);
 
     const MediaInfo& info() const { return info_; }
-    const Image& picture() const { return picture_; }  // the still's picture; empty for a clip
+    // The still's picture, or a clip's first one (at their own size).
+    const Image& picture() const { return picture_; }
 
 private:
     MediaInfo info_;
@@ -92,6 +93,7 @@ struct ClipPlan {
 };
 
 struct ClipResult {
+    bool refused = false;  // the inputs, the options or the output were refused before anything ran
     bool cancelled = false;
     std::int64_t frames = 0;
     std::int64_t audioSamples = 0;
@@ -118,6 +120,9 @@ struct EncodeOptions {
     std::string pixelFormat = "yuv420p";
     bool overwrite = false;
 };
+
+// True when path holds a PNG or a JPEG picture (told by content).
+bool IsPictureFile(const std::string& path);
 
 // True for the outputs EncodeClips writes (.mp4, .mov, .mkv, .webm).
 bool IsVideoPath(const std::string& path);

@@ -14,6 +14,7 @@
 #include "readers.h"
 #include "transition_frame.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,7 +33,9 @@ using Picture = std::shared_ptr<const Image>;
 constexpr std::size_t kQueueFrames = 3;
 constexpr int kAudioChunk = 4096;
 
-bool SniffPicture(const std::string& path) {
+}  // namespace
+
+bool IsPictureFile(const std::string& path) {
     unsigned char head[4] = {};
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
@@ -42,6 +45,8 @@ bool SniffPicture(const std::string& path) {
     const bool jpeg = n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
     return png || jpeg;
 }
+
+namespace {
 
 std::string Seconds(double s) {
     char buf[32];
@@ -218,10 +223,10 @@ std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& e
     m->info_.path = path;
     std::string why;
     if (!std::filesystem::exists(path)) {
-        error = "'" + path + "': no such file";
+        error = "'" + path + "': " + std::strerror(ENOENT);
         return nullptr;
     }
-    if (SniffPicture(path)) {
+    if (IsPictureFile(path)) {
         if (!LoadImage(path, m->picture_, why)) {
             error = "'" + path + "': " + why;
             return nullptr;
@@ -230,10 +235,12 @@ std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& e
     } else {
         Image first;
         if (!media::Probe(path, m->info_, first, why)) {
-            error = "'" + path + "': " + why;
+            // A file that is neither says what was tried.
+            const bool unread = why != "has no video stream";
+            error = "'" + path + "': " + (unread ? "neither a PNG nor a JPEG picture nor a clip (" + why + ")" : why);
             return nullptr;
         }
-        if (m->info_.still) m->picture_ = std::move(first);
+        m->picture_ = std::move(first);
     }
     if (m->info_.still) {
         m->info_.width = m->picture_.width;
@@ -304,6 +311,7 @@ bool PlanClips(const Media& from, const Media& to, const ClipOptions& o, ClipPla
 ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& options, const FrameCallback& onFrame,
                     const AudioCallback& onAudio) {
     ClipResult res;
+    res.refused = true;
     ClipPlan plan;
     if (!PlanClips(from, to, options, plan, res.error)) return res;
     Pictures a, b;
@@ -318,6 +326,7 @@ ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& optio
     }
     SoundTrack sound;
     if (plan.audio && !sound.Open(from, to, plan, res.error)) return res;
+    res.refused = false;
 
     Pipeline pipeline(plan, options);
     pipeline.Start(a, b);
@@ -382,6 +391,7 @@ bool IsVideoPath(const std::string& path) {
 ClipResult EncodeClips(const Media& from, const Media& to, const ClipOptions& options, const std::string& path,
                        const EncodeOptions& encode) {
     ClipResult res;
+    res.refused = true;
     ClipPlan plan;
     if (!PlanClips(from, to, options, plan, res.error)) return res;
     media::Encoder encoder;
@@ -396,6 +406,7 @@ ClipResult EncodeClips(const Media& from, const Media& to, const ClipOptions& op
         [&](const AudioBlock& b) { return encoder.AddAudio(b.samples, b.frames, why); });
     if (!why.empty()) {
         res.cancelled = false;
+        res.refused = false;
         res.error = "'" + path + "': " + why;
     }
     if (res.ok() && !encoder.Finish(why)) res.error = "'" + path + "': " + why;

@@ -59,14 +59,15 @@ bool Encoder::Open(const std::string& path, const VideoFormat& format, const Enc
         error = "the file exists (use -y to overwrite it)";
         return false;
     }
-    if (avformat_alloc_output_context2(&output_, of, nullptr, path.c_str()) < 0 || !output_) {
+    if (!file_.Create(path, error) || !file_.Close(error)) return false;
+    // The muxer knows only the temporary name (MP4 reopens it to move its index to the front).
+    if (avformat_alloc_output_context2(&output_, of, nullptr, file_.path().c_str()) < 0 || !output_) {
         error = "out of memory";
         return false;
     }
     packet_.reset(av_packet_alloc());
     if (!OpenVideo(options, ext, error)) return false;
     if (format_.audio && !OpenAudio(ext, error)) return false;
-    if (!file_.Create(path, error) || !file_.Close(error)) return false;
     int r = avio_open(&output_->pb, file_.path().c_str(), AVIO_FLAG_WRITE);
     if (r < 0) {
         error = "cannot write there (" + AvError(r) + ")";

@@ -17,13 +17,13 @@ bool OpenInput(const std::string& path, InputPtr& input, std::string& error) {
     AVFormatContext* fmt = nullptr;
     int r = avformat_open_input(&fmt, path.c_str(), nullptr, nullptr);
     if (r < 0) {
-        error = r == AVERROR(ENOENT) ? "no such file" : "not a clip FFmpeg's libraries can read (" + AvError(r) + ")";
+        error = r == AVERROR(ENOENT) ? std::strerror(ENOENT) : "FFmpeg's libraries cannot read it: " + AvError(r);
         return false;
     }
     input.reset(fmt);
     r = avformat_find_stream_info(fmt, nullptr);
     if (r < 0) {
-        error = "corrupt or unreadable clip (" + AvError(r) + ")";
+        error = "corrupt clip: " + AvError(r);
         return false;
     }
     return true;
@@ -161,12 +161,33 @@ bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::s
     info.path = path;
     const AVRational rate = av_guess_frame_rate(input.get(), st, nullptr);
     info.fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25;
-    if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    // The length is where the last frame ends: the packets are read once
+    // (not decoded), since containers disagree on whether their duration
+    // counts the last frame.
+    {
+        InputPtr scan;
+        std::string ignored;
+        if (OpenInput(path, scan, ignored)) {
+            for (unsigned i = 0; i < scan->nb_streams; ++i)
+                if (int(i) != stream) scan->streams[i]->discard = AVDISCARD_ALL;
+            PacketPtr p(av_packet_alloc());
+            const double tb = av_q2d(st->time_base);
+            double first = 1e300, end = -1e300;
+            while (av_read_frame(scan.get(), p.get()) >= 0) {
+                if (p->stream_index == stream && p->pts != AV_NOPTS_VALUE) {
+                    const double t = double(p->pts) * tb;
+                    first = std::min(first, t);
+                    end = std::max(end, t + (p->duration > 0 ? double(p->duration) * tb : 1 / info.fps));
+                }
+                av_packet_unref(p.get());
+            }
+            if (end > first) info.duration = end - first;
+        }
+    }
+    if (info.duration <= 0 && st->duration != AV_NOPTS_VALUE && st->duration > 0) {
         info.duration = double(st->duration) * av_q2d(st->time_base);
-    } else if (input->duration != AV_NOPTS_VALUE && input->duration > 0) {
+    } else if (info.duration <= 0 && input->duration != AV_NOPTS_VALUE && input->duration > 0) {
         info.duration = double(input->duration) / AV_TIME_BASE;
-    } else if (st->nb_frames > 0) {
-        info.duration = double(st->nb_frames) / info.fps;
     }
 
     // The first picture proves the clip decodes.
