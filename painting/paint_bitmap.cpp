@@ -149,8 +149,8 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintBitmap(HDC hdc, dz::BitmapHandle* b
     HPALETTE palette = (flags & dd::kUseDcPalette) ? CurrentPalette(hdc) : dd::CreatePaintPalette(hdc, bitmap);
     HPALETTE oldPalette = nullptr;
     if (palette) {
-        oldPalette = SelectPalette(memory.dc, palette, TRUE);
-        RealizePalette(memory.dc);
+        oldPalette = SelectPalette(memory.DC(), palette, TRUE);
+        RealizePalette(memory.DC());
     }
 
     // The bitmap lands where it would on the destination, relative to the
@@ -159,18 +159,18 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintBitmap(HDC hdc, dz::BitmapHandle* b
     const RECT memoryDest{left, top, Add(left, Sub(destRect->right, destRect->left)),
                           Add(top, Abs(Sub(destRect->bottom, destRect->top)))};
     const RECT memoryClip{0, 0, areaWidth, areaHeight};
-    int result = dd::PaintBitmap(memory.dc, bitmap, srcRect, srcClipRect, &memoryDest, &memoryClip, SRCCOPY);
+    int result = dd::PaintBitmap(memory.DC(), bitmap, srcRect, srcClipRect, &memoryDest, &memoryClip, SRCCOPY);
     dd::SetDisplayFlags(0xFFFFFFFFu, flags);
 
     if (result == ResultSuccess) {
         if (transparent) transparentColor = PaintedTransparentColor(*bitmap, transparentColor, palette);
         result = Qor_EfxEffectBlt(hdc, area.left, area.top, areaWidth, Sub(area.bottom, area.top),
-                                  memory.dc, 0, 0, effect, grain, delay, speed, cycles, pass,
+                                  memory.DC(), 0, 0, effect, grain, delay, speed, cycles, pass,
                                   passCount == 0 ? 1 : passCount, transparent, transparentColor, edgeBarWidth,
                                   edgeBarColor, rop);
     }
 
-    if (palette) SelectPalette(memory.dc, oldPalette, FALSE);
+    if (palette) SelectPalette(memory.DC(), oldPalette, FALSE);
     memory.Release();
     return result;
 }

@@ -77,16 +77,16 @@ void Show(ShapeSurfaceObserver* observer, ShapeSurface surface, HDC dc) {
 void MakeWhiteMask(MemorySurface& mask, HDC dc, int width, int height, ShapeSurface role,
                    ShapeSurfaceObserver* observer) {
     mask.CreateMonochrome(dc, width, height);
-    Show(observer, role, mask.dc);
-    if (mask.dc) PatBlt(mask.dc, 0, 0, width, height, WHITENESS);
+    Show(observer, role, mask.DC());
+    if (mask.DC()) PatBlt(mask.DC(), 0, 0, width, height, WHITENESS);
 }
 
 // Paints colour onto dc at `at` wherever the mask (of at's size) is black.
 void PaintThroughMask(HDC dc, const MemorySurface& mask, const RECT& at, COLORREF colour) {
-    if (!mask.dc) return;
+    if (!mask.DC()) return;
     HBRUSH brush = dz::TrackCreateSolidBrush(colour, DUV_HERE);
     HGDIOBJ old = Select(dc, brush);
-    BitBlt(dc, at.left, at.top, Width(at), Height(at), mask.dc, 0, 0, kPaintThroughMask);
+    BitBlt(dc, at.left, at.top, Width(at), Height(at), mask.DC(), 0, 0, kPaintThroughMask);
     Deselect(dc, old);
     Delete(brush);
 }
@@ -170,11 +170,11 @@ void DrawOutline(HDC dc, const ShapeCall& call, const RECT& box, const Drawing& 
 
 // A silhouette: the shape in black (stock brush, the black pen) on a mask.
 void DrawSilhouette(const MemorySurface& mask, const ShapeCall& call, const RECT& box, HPEN blackPen) {
-    if (!mask.dc) return;
+    if (!mask.DC()) return;
     Drawing d;
     d.brush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     d.pen = blackPen;
-    DrawOutline(mask.dc, call, box, d, kBlack, call.penStyle, call.penWidth);
+    DrawOutline(mask.DC(), call, box, d, kBlack, call.penStyle, call.penWidth);
 }
 
 // The picture through the fill of the shape in box: the shape drawn into the
@@ -183,9 +183,9 @@ void DrawSilhouette(const MemorySurface& mask, const ShapeCall& call, const RECT
 // wherever the mask stayed black.
 void PictureThroughFill(HDC comp, HDC picture, const MemorySurface& pictureMask, const ShapeCall& call,
                         const RECT& box, HBRUSH maskBrush, HPEN whitePen) {
-    if (pictureMask.dc) {
+    if (pictureMask.DC()) {
         POINT oldOrigin{};
-        SetBrushOrgEx(pictureMask.dc, int((0u - std::uint32_t(box.left)) & 7), int((0u - std::uint32_t(box.top)) & 7),
+        SetBrushOrgEx(pictureMask.DC(), int((0u - std::uint32_t(box.left)) & 7), int((0u - std::uint32_t(box.top)) & 7),
                       &oldOrigin);
         if (maskBrush) UnrealizeObject(maskBrush);
         Drawing d;
@@ -194,11 +194,11 @@ void PictureThroughFill(HDC comp, HDC picture, const MemorySurface& pictureMask,
         d.bkMode = OPAQUE;
         d.setBkColor = true;
         d.bkColor = kBlack;
-        DrawOutline(pictureMask.dc, call, AtOrigin(box), d, kWhite, call.penStyle, call.penWidth);
-        SetBrushOrgEx(pictureMask.dc, oldOrigin.x, oldOrigin.y, nullptr);
+        DrawOutline(pictureMask.DC(), call, AtOrigin(box), d, kWhite, call.penStyle, call.penWidth);
+        SetBrushOrgEx(pictureMask.DC(), oldOrigin.x, oldOrigin.y, nullptr);
     }
-    if (comp && picture && pictureMask.dc)
-        MaskedCopy(comp, box.left, box.top, Width(box), Height(box), picture, box.left, box.top, pictureMask.dc, 0, 0,
+    if (comp && picture && pictureMask.DC())
+        MaskedCopy(comp, box.left, box.top, Width(box), Height(box), picture, box.left, box.top, pictureMask.DC(), 0, 0,
                    SRCCOPY);
 }
 
@@ -251,9 +251,9 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
     // DC simply does not happen.
     MemorySurface comp;
     comp.Create(hdc, width, imageHeight);
-    Show(observer, ShapeSurface::Composition, comp.dc);
-    ShareHeldPalette(hdc, comp.dc);
-    BitBlt(comp.dc, 0, 0, width, imageHeight, hdc, rect->left, rect->top, SRCCOPY);
+    Show(observer, ShapeSurface::Composition, comp.DC());
+    ShareHeldPalette(hdc, comp.DC());
+    BitBlt(comp.DC(), 0, 0, width, imageHeight, hdc, rect->left, rect->top, SRCCOPY);
 
     // The boxes.  m: the outer bevel; p2: half the pen, by which the shapes
     // that do not keep the outer box are pulled in; ib: the inner bevel.
@@ -295,27 +295,27 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
     int bkMode = 0;
     if (hasPicture) {
         bkMode = TRANSPARENT;
-        picture.Create(comp.dc, width, imageHeight);
-        Show(observer, ShapeSurface::Picture, picture.dc);
+        picture.Create(comp.DC(), width, imageHeight);
+        Show(observer, ShapeSurface::Picture, picture.DC());
         if (backStyle == 3) {
-            TileFromDC(picture.dc, &tileBox, backDC, backRect, SRCCOPY);
+            TileFromDC(picture.DC(), &tileBox, backDC, backRect, SRCCOPY);
         } else {
-            BitBlt(picture.dc, 0, 0, width, imageHeight, comp.dc, 0, 0, SRCCOPY);
+            BitBlt(picture.DC(), 0, 0, width, imageHeight, comp.DC(), 0, 0, SRCCOPY);
         }
         if (backStyle == 2 || backStyle == 4) {
             // Half of the pixels, those where the checkerboard's bit is set,
             // become the tint (2) or the tile (4).
             HBRUSH halfTone = CreatePassBrush(0, 1);
-            HGDIOBJ oldBrush = Select(picture.dc, halfTone);
+            HGDIOBJ oldBrush = Select(picture.DC(), halfTone);
             if (backStyle == 2) {
-                PatBlt(picture.dc, 0, 0, width, imageHeight, kAndNotPattern);
-                const COLORREF oldColour = SetBkColor(picture.dc, backColor);
-                PatBlt(picture.dc, 0, 0, width, imageHeight, kOrPattern);
-                if (oldColour != CLR_INVALID) SetBkColor(picture.dc, oldColour);
+                PatBlt(picture.DC(), 0, 0, width, imageHeight, kAndNotPattern);
+                const COLORREF oldColour = SetBkColor(picture.DC(), backColor);
+                PatBlt(picture.DC(), 0, 0, width, imageHeight, kOrPattern);
+                if (oldColour != CLR_INVALID) SetBkColor(picture.DC(), oldColour);
             } else {
-                TileFromDC(picture.dc, &tileBox, backDC, backRect, kPassRop);
+                TileFromDC(picture.DC(), &tileBox, backDC, backRect, kPassRop);
             }
-            Deselect(picture.dc, oldBrush);
+            Deselect(picture.DC(), oldBrush);
             Delete(halfTone);
         }
     } else if (backStyle == 1) {
@@ -341,7 +341,7 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
         if (hasPicture) maskBrush = dz::TrackCreateSolidBrush(kWhite, DUV_HERE);
     } else if (brushStyle == 1) {
         LOGBRUSH lb{BS_HOLLOW, 0, 0};
-        if (backStyle != 1 && !hasPicture) lb = LOGBRUSH{BS_SOLID, GetNearestColor(comp.dc, backColor), 0};
+        if (backStyle != 1 && !hasPicture) lb = LOGBRUSH{BS_SOLID, GetNearestColor(comp.DC(), backColor), 0};
         mainBrush = dz::TrackCreateBrushIndirect(&lb, DUV_HERE);
         if (hasPicture) maskBrush = dz::TrackCreateSolidBrush(kBlack, DUV_HERE);
     } else if (brushStyle <= 7) {
@@ -361,7 +361,7 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
         MemorySurface mask;
         MakeWhiteMask(mask, hdc, Width(grown), Height(grown), ShapeSurface::ShadowMask, observer);
         DrawSilhouette(mask, call, AtOrigin(grown), blackPen);
-        PaintThroughMask(comp.dc, mask, Moved(grown, shadowX, shadowY), a.shadowColor);
+        PaintThroughMask(comp.DC(), mask, Moved(grown, shadowX, shadowY), a.shadowColor);
         mask.Release();
     }
 
@@ -370,10 +370,10 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
         MemorySurface mask;
         MakeWhiteMask(mask, hdc, Width(o), Height(o), ShapeSurface::SilhouetteMask, observer);
         DrawSilhouette(mask, call, Moved(s, -o.left, -o.top), blackPen);
-        if (shadow && !rectangle) PaintThroughMask(comp.dc, mask, Moved(o, dx, dy), a.shadowColor);
+        if (shadow && !rectangle) PaintThroughMask(comp.DC(), mask, Moved(o, dx, dy), a.shadowColor);
         if (m != 0) {
-            PaintThroughMask(comp.dc, mask, Moved(o, -m, -m), outerUpLeft);
-            PaintThroughMask(comp.dc, mask, Moved(o, m, m), outerDownRight);
+            PaintThroughMask(comp.DC(), mask, Moved(o, -m, -m), outerUpLeft);
+            PaintThroughMask(comp.DC(), mask, Moved(o, m, m), outerDownRight);
         }
         mask.Release();
         if (rectangle) {
@@ -385,7 +385,7 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
                 q.top -= 1, q.right -= 2, q.bottom -= 2;
                 a = m + 1;
             }
-            DrawBevelCorners(comp.dc, q, a, outerUpLeft, outerDownRight, nullPen);
+            DrawBevelCorners(comp.DC(), q, a, outerUpLeft, outerDownRight, nullPen);
         }
     }
 
@@ -396,9 +396,9 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
     main.bkMode = bkMode;
     main.setBkColor = true;
     main.bkColor = backColor;
-    if (comp.dc) DrawOutline(comp.dc, call, s, main, penColor, penStyle, penWidth);
+    if (comp.DC()) DrawOutline(comp.DC(), call, s, main, penColor, penStyle, penWidth);
 
-    if (hasPicture) PictureThroughFill(comp.dc, picture.dc, pictureMask, call, s, maskBrush, whitePen);
+    if (hasPicture) PictureThroughFill(comp.DC(), picture.DC(), pictureMask, call, s, maskBrush, whitePen);
     pictureMask.Release();
 
     // The inner bevel of the rectangles, inside the outline.
@@ -410,23 +410,23 @@ int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
             MemorySurface mask;
             MakeWhiteMask(mask, hdc, Width(inner), Height(inner), ShapeSurface::InnerMask, observer);
             DrawSilhouette(mask, call, Moved(Shrunk(inner, pw), -inner.left, -inner.top), blackPen);
-            PaintThroughMask(comp.dc, mask, Moved(inner, -ib, -ib), innerUpLeft);
-            PaintThroughMask(comp.dc, mask, Moved(inner, ib, ib), innerDownRight);
+            PaintThroughMask(comp.DC(), mask, Moved(inner, -ib, -ib), innerUpLeft);
+            PaintThroughMask(comp.DC(), mask, Moved(inner, ib, ib), innerDownRight);
             mask.Release();
         }
-        DrawBevelCorners(comp.dc, Shrunk(BevelCornerBox(shape, o, ib), Wrap(std::int64_t(pw) + ib)), ib, innerUpLeft,
+        DrawBevelCorners(comp.DC(), Shrunk(BevelCornerBox(shape, o, ib), Wrap(std::int64_t(pw) + ib)), ib, innerUpLeft,
                          innerDownRight, nullPen);
         // The interior again over what the bevel copies covered.
         RECT interior = Shrunk(inner, pw);
         interior.right += 1, interior.bottom += 1;
         Drawing redraw = main;
         redraw.pen = nullPen;
-        if (comp.dc) DrawOutline(comp.dc, call, interior, redraw, penColor, 0, 0);
-        if (hasPicture) PictureThroughFill(comp.dc, picture.dc, innerPictureMask, call, inner, maskBrush, whitePen);
+        if (comp.DC()) DrawOutline(comp.DC(), call, interior, redraw, penColor, 0, 0);
+        if (hasPicture) PictureThroughFill(comp.DC(), picture.DC(), innerPictureMask, call, inner, maskBrush, whitePen);
         innerPictureMask.Release();
     }
 
-    if (comp.dc) BitBlt(hdc, rect->left, rect->top, width, imageHeight, comp.dc, 0, 0, SRCCOPY);
+    if (comp.DC()) BitBlt(hdc, rect->left, rect->top, width, imageHeight, comp.DC(), 0, 0, SRCCOPY);
 
     Delete(mainBrush);
     Delete(mainPen);

@@ -52,11 +52,10 @@ int TransformMirror(int code, dz::BitmapHandle& bm) {
 int PeelCornerMirrored(const EffectBltContext& c, const EffectArea& a, HDC composition, HDC mirror, int corner,
                        std::int64_t d) {
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
-    HRGN region = BeginFlap(c, a, composition, k);
-    if (!region) return ResultFailure;
+    const Flap flap(c, a, composition, k);
+    if (!flap) return ResultFailure;
     const POINT at = MirrorOrigin(c.effect, c.width, c.height, d);
     BitBlt(composition, a.x + at.x, a.y + at.y, c.height, c.width, mirror, 0, 0, SRCCOPY);
-    EndFlap(composition, region);
     return ResultSuccess;
 }
 
@@ -70,9 +69,11 @@ int MirroredPagePeel(EffectBltContext& c, const Digits&) {
     const int w = c.width, h = c.height;
     const EffectArea area{0, 0, w, h, 0, 0};
 
-    dz::BitmapHandle mirror{};
-    dz::InitBitmap(&mirror, sizeof mirror, w, h, 24);
+    // The mirror's image goes first, the composition after it.
     MemorySurface composition;
+    KernelBitmap mirrorImage;
+    dz::BitmapHandle& mirror = mirrorImage.bm;
+    dz::InitBitmap(&mirror, sizeof mirror, w, h, 24);
     if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 
     int result = dz::AllocateBitmap(&mirror, sizeof mirror, 0, w, h, 24, 2, nullptr, 1, nullptr, 0);
@@ -88,17 +89,15 @@ int MirroredPagePeel(EffectBltContext& c, const Digits&) {
         if (mirrorDC) {
             const std::int64_t limit = c.effect == 20004 ? 0 : std::int64_t(w) + h + 1;
             for (std::int64_t d = 0; d < limit; d += c.grain) {
-                result = PeelCornerMirrored(c, area, composition.dc, mirrorDC, kCorner[(c.effect - 20000) % 4], d);
+                result = PeelCornerMirrored(c, area, composition.DC(), mirrorDC, kCorner[(c.effect - 20000) % 4], d);
                 if (result != ResultSuccess) break;
-                ShowComposition(c, composition.dc);
+                ShowComposition(c, composition.DC());
                 Delay(c.delay);
             }
             Transfer(c, 0, 0, w, h);
             dz::ReleaseBitmapDC(&mirror);
         }
     }
-    if (mirror.flags & dz::kBitmapAllocated) dz::FreeBitmap(&mirror);
-    composition.Release();
     return result;
 }
 

@@ -35,29 +35,22 @@ struct PeeledArea {
 // region cannot be made (the box copy stays).
 int PeelCornerWhite(const EffectBltContext& c, const EffectArea& a, HDC composition, int corner, std::int64_t d) {
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
-    HRGN region = BeginFlap(c, a, composition, k);
-    if (!region) return ResultFailure;
-    // Without the white brush the flap takes whatever brush the DC holds.
-    HBRUSH white = dz::TrackCreateSolidBrush(0xFFFFFF, DUV_HERE);
-    HGDIOBJ oldBrush = white ? SelectObject(composition, white) : nullptr;
-    PaintRgn(composition, region);
-    if (white) {
-        SelectObject(composition, oldBrush);
-        dz::TrackDeleteObject(white, DUV_HERE);
+    const Flap flap(c, a, composition, k);
+    if (!flap) return ResultFailure;
+    {
+        // Without the white brush the flap takes whatever brush the DC holds.
+        const TrackedBrush white(dz::TrackCreateSolidBrush(0xFFFFFF, DUV_HERE));
+        const Selection selected(composition, white);
+        PaintRgn(composition, flap.Region());
     }
     // The clip keeps every shadow line inside the flap.
     for (int i = 0; i < 44; ++i) {
-        HPEN pen = dz::TrackCreatePen(PS_SOLID, 1, GreyRampTable[i], DUV_HERE);
-        HGDIOBJ oldPen = pen ? SelectObject(composition, pen) : nullptr;
+        const TrackedPen pen(dz::TrackCreatePen(PS_SOLID, 1, GreyRampTable[i], DUV_HERE));
+        const Selection selected(composition, pen);
         const POINT from = k.ShadowFrom(i), to = k.ShadowTo(i);
         MoveToEx(composition, a.x + from.x, a.y + from.y, nullptr);
         LineTo(composition, a.x + to.x, a.y + to.y);
-        if (pen) {
-            SelectObject(composition, oldPen);
-            dz::TrackDeleteObject(pen, DUV_HERE);
-        }
     }
-    EndFlap(composition, region);
     return ResultSuccess;
 }
 
@@ -96,16 +89,15 @@ int PagePeel(EffectBltContext& c, const Digits&) {
     int result = ResultSuccess;
     for (std::int64_t d = 0; d < limit && result == ResultSuccess; d += c.grain) {
         for (const PeeledArea& p : areas) {
-            result = PeelCornerWhite(c, p.area, composition.dc, p.corner, d);
+            result = PeelCornerWhite(c, p.area, composition.DC(), p.corner, d);
             if (result != ResultSuccess) break;
         }
         if (result != ResultSuccess) break;  // this step is not shown
-        ShowComposition(c, composition.dc);
+        ShowComposition(c, composition.DC());
         Delay(c.delay);
     }
     // The sweep need not end on the last pixel: the source completes it.
     Transfer(c, 0, 0, c.width, c.height);
-    composition.Release();
     return result;
 }
 

@@ -71,11 +71,8 @@ int SlidingSwap(EffectBltContext& c, const Digits&) {
 
     MemorySurface old, composition;
     if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;
-    if (composition.Create(c.destDC, c.width, c.height) != ResultSuccess) {
-        old.Release();
-        return ResultFailure;
-    }
-    const SwapAxis axis{c, area, composition.dc, old.dc, rows};
+    if (composition.Create(c.destDC, c.width, c.height) != ResultSuccess) return ResultFailure;
+    const SwapAxis axis{c, area, composition.DC(), old.DC(), rows};
     std::int64_t e = E;
     for (std::int64_t d = 0; d < E; d += c.grain) {
         // e is used only while d <= E / 2, where it stays within 32 bits.
@@ -83,13 +80,11 @@ int SlidingSwap(EffectBltContext& c, const Digits&) {
             SwapFromFarEdge(axis, E, int(d), int(e));
         else
             SwapFromNearEdge(axis, E, int(d), int(e));
-        ShowComposition(c, composition.dc);
+        ShowComposition(c, composition.DC());
         e -= eStep;
         Delay(c.delay);
     }
     Transfer(c, 0, 0, c.width, c.height);
-    composition.Release();
-    old.Release();
     return ResultSuccess;
 }
 

@@ -7,6 +7,7 @@
 #include "context.h"
 #include "dispatch.h"
 #include "memory_surface.h"
+#include "tracked.h"
 
 #include <kernel/dizazi15d.h>
 
@@ -60,16 +61,15 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     MemorySurface copy;
     if (transparent != 0 || rop != SRCCOPY) {
         if (copy.Create(destDC, width, height) != ResultSuccess) return ResultFailure;
-        BitBlt(copy.dc, 0, 0, width, height, destDC, destX, destY, SRCCOPY);
+        BitBlt(copy.DC(), 0, 0, width, height, destDC, destX, destY, SRCCOPY);
         if (transparent == 0) {
-            BitBlt(copy.dc, 0, 0, width, height, srcDC, srcX, srcY, rop);
-        } else if (int r = TransparentCompose(copy.dc, 0, 0, width, height, srcDC, srcX, srcY, transparentColor,
+            BitBlt(copy.DC(), 0, 0, width, height, srcDC, srcX, srcY, rop);
+        } else if (int r = TransparentCompose(copy.DC(), 0, 0, width, height, srcDC, srcX, srcY, transparentColor,
                                               rop);
                    r != ResultSuccess) {
-            copy.Release();
             return r;
         }
-        c.srcDC = copy.dc;
+        c.srcDC = copy.DC();
         c.srcX = c.srcY = 0;
     }
 
@@ -89,25 +89,17 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     // Unsigned, as the pass check reads them: a negative count is a huge one.
     const std::uint32_t lastIndex = std::uint32_t(passCount) - 1;
     const bool multiPass = lastIndex != 0;
-    HBRUSH passBrush = nullptr;
-    HGDIOBJ displacedBrush = nullptr;
+    // Given back after the routine, in reverse order: the displaced brush
+    // selected back, the pass brush deleted, then the off-screen copy.
+    TrackedBrush passBrush;
+    Selection passSelected;
     c.rop = SRCCOPY;
     if (multiPass) {
         c.rop = kPassRop;
-        passBrush = CreatePassBrush(std::uint32_t(pass) - 1, lastIndex);
-        if (!passBrush) {
-            copy.Release();
-            return ResultFailure;
-        }
-        displacedBrush = SelectObject(destDC, passBrush);
+        passBrush.Reset(CreatePassBrush(std::uint32_t(pass) - 1, lastIndex));
+        if (!passBrush) return ResultFailure;
+        passSelected = Selection(destDC, passBrush);
     }
 
-    const int result = RunEffect(c, request);
-
-    if (multiPass) {
-        SelectObject(destDC, displacedBrush);
-        dz::TrackDeleteObject(passBrush, DUV_HERE);
-    }
-    copy.Release();
-    return result;
+    return RunEffect(c, request);
 }
