@@ -171,7 +171,6 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintBitmap(HDC hdc, dz::BitmapHandle* b
     }
 
     if (palette) SelectPalette(memory.DC(), oldPalette, FALSE);
-    memory.Release();
     return result;
 }
 
@@ -190,15 +189,13 @@ extern "C" DUVIVU15R_API int32_t Qor_PaintRgnDCEffect(HDC hdc, dz::BitmapHandle*
     HRGN region = nullptr;
     BOOL mustDelete = FALSE;
     if (int r = dd::BitmapRegion(bitmap, srcRect, destRect, &region, &mustDelete); r != ResultSuccess) return r;
+    TrackedRegion owned(mustDelete ? region : nullptr);
 
     // The caller's clip comes back with RestoreDC; a DC whose state cannot
     // be saved is left alone.
-    if (!SaveDC(hdc)) {
-        if (mustDelete) dz::TrackDeleteObject(region, DUV_HERE);
-        return ResultFailure;
-    }
+    if (!SaveDC(hdc)) return ResultFailure;
     SelectObject(hdc, region);  // the DC takes a copy as its clip region
-    if (mustDelete) dz::TrackDeleteObject(region, DUV_HERE);
+    owned.Reset();
     const int result = Qor_PaintDCEffect(hdc, bitmap, srcRect, srcClipRect, destRect, destClipRect, rop, effect);
     RestoreDC(hdc, -1);
     return result;

@@ -32,6 +32,5 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintTransition(HDC hdc, uint32_t style,
         result = Qor_EfxEffectBlt(hdc, rect->left, rect->top, width, rect->bottom - rect->top, image.DC(), 0, 0, effect,
                                   grain, delay, speed, cycles, pass, passCount == 0 ? 1 : passCount, transparent,
                                   transparentColor, edgeBarWidth, edgeBarColor, rop);
-    image.Release();
     return result;
 }

@@ -104,7 +104,7 @@ struct Walk {
     int dx = 0, dy = 0;
     std::int64_t remaining = -1;
     std::int64_t count = 0;
-    HRGN previous = nullptr;
+    TrackedRegion previous;
 
     bool Alive() const { return !(desc & kEmpty) && remaining >= 0; }
     void Move(std::int64_t by) {
@@ -225,14 +225,13 @@ struct Sweep {
             draw = true;
         }
         if (draw && parityAllows) Transfer(c, 0, 0, c.width, c.height);
-        if (w.previous) dz::TrackDeleteObject(w.previous, DUV_HERE);
-        w.previous = shape;
+        w.previous.Reset(shape);
     }
 
-    // One phase: the slots step in turn until both are finished.  1, or the
-    // callback's stopping value.
+    // One phase: the slots step in turn until both are finished.  kGoOn, or
+    // the callback's stopping value.
     int RunPhase(Walk& a, Walk& b) const {
-        int result = 1;
+        int result = kGoOn;
         while (result == kGoOn && (a.Alive() || b.Alive())) {
             for (Walk* w : {&a, &b}) {
                 if (!w->Alive()) continue;
@@ -246,10 +245,7 @@ struct Sweep {
                 if (result != kGoOn) break;
             }
         }
-        for (Walk* w : {&a, &b}) {
-            if (w->previous) dz::TrackDeleteObject(w->previous, DUV_HERE);
-            w->previous = nullptr;
-        }
+        for (Walk* w : {&a, &b}) w->previous.Reset();
         return result;
     }
 };
