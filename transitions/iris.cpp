@@ -254,9 +254,9 @@ struct Sweep {
 
 // 15000-15035 with circles, 16000-16035 with ellipses; the other codes of
 // 15000-16999 are not defined.
-int IrisSweep(EffectBltContext& c, const Digits&) {
-    const bool ellipse = c.effect >= 16000;
-    const int k = c.effect - (ellipse ? 16000 : 15000);
+int IrisSweep(EffectBltContext& c, const EffectCode& effect) {
+    const bool ellipse = effect.offset >= 1000;
+    const int k = effect.offset - (ellipse ? 1000 : 0);
     if (k < 0 || k > 35) return ResultInvalidParameter;
     if (c.grain < 1) return ResultInvalidParameter;  // the walks would not advance
     if (c.width == 0 || c.height == 0) return ResultSuccess;

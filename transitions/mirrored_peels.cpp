@@ -18,8 +18,9 @@ namespace {
 // Y - h + d) (20001), M(X - w + d, Y + w - d) (20002) or M(X - w + d, Y - h
 // + d) (20003): every flap pixel then shows the old pixel mirrored about
 // the fold line.
+// code is the offset from 20000.
 POINT MirrorOrigin(int code, int w, int h, std::int64_t d) {
-    const bool left = code == 20000 || code == 20001, top = code == 20000 || code == 20002;
+    const bool left = code == 0 || code == 1, top = code == 0 || code == 2;
     const std::int64_t ox = left ? std::int64_t(h) - d : d - w;
     const std::int64_t oy = top ? std::int64_t(w) - d : d - h;
     return {LONG(-ox), LONG(-oy)};
@@ -30,16 +31,16 @@ POINT MirrorOrigin(int code, int w, int h, std::int64_t d) {
 // bottom-right corners and the transpose M(u, v) = old(v, u) for the others.
 int TransformMirror(int code, dz::BitmapHandle& bm) {
     switch (code) {
-    case 20000:
+    case 0:
         if (int r = dz::RotateBitmap(&bm, 9000); r != ResultSuccess) return r;
         return dz::FlipBitmap(&bm);
-    case 20001:
+    case 1:
         if (int r = dz::FlipBitmap(&bm); r != ResultSuccess) return r;
         return dz::RotateBitmap(&bm, 9000);
-    case 20002:
+    case 2:
         if (int r = dz::RotateBitmap(&bm, -9000); r != ResultSuccess) return r;
         return dz::FlipBitmap(&bm);
-    case 20003:
+    case 3:
         if (int r = dz::FlipBitmap(&bm); r != ResultSuccess) return r;
         return dz::RotateBitmap(&bm, -9000);
     default:
@@ -49,12 +50,12 @@ int TransformMirror(int code, dz::BitmapHandle& bm) {
 
 // One step: the box from the source, then the mirror image through the
 // flap's triangle.
-int PeelCornerMirrored(const EffectBltContext& c, const EffectArea& a, HDC composition, HDC mirror, int corner,
-                       std::int64_t d) {
+int PeelCornerMirrored(const EffectBltContext& c, int code, const EffectArea& a, HDC composition, HDC mirror,
+                       int corner, std::int64_t d) {
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
     const Flap flap(c, a, composition, k);
     if (!flap) return ResultFailure;
-    const POINT at = MirrorOrigin(c.effect, c.width, c.height, d);
+    const POINT at = MirrorOrigin(code, c.width, c.height, d);
     BitBlt(composition, a.x + at.x, a.y + at.y, c.height, c.width, mirror, 0, 0, SRCCOPY);
     return ResultSuccess;
 }
@@ -63,7 +64,7 @@ int PeelCornerMirrored(const EffectBltContext& c, const EffectArea& a, HDC compo
 
 // 20000-20003 peel from the top-left, bottom-left, top-right and
 // bottom-right corner; 20004 only copies the source.
-int MirroredPagePeel(EffectBltContext& c, const Digits&) {
+int MirroredPagePeel(EffectBltContext& c, const EffectCode& effect) {
     if (c.grain < 1) return ResultInvalidParameter;  // the sweep would not advance
     constexpr int kCorner[4] = {kTopLeft, kBottomLeft, kTopRight, kBottomRight};
     const int w = c.width, h = c.height;
@@ -83,13 +84,13 @@ int MirroredPagePeel(EffectBltContext& c, const Digits&) {
             BitBlt(old, 0, 0, w, h, c.destDC, c.destX, c.destY, SRCCOPY);
             dz::ReleaseBitmapDC(&mirror);
         }
-        if (int r = TransformMirror(c.effect, mirror); r != ResultSuccess) result = r;
+        if (int r = TransformMirror(effect.offset, mirror); r != ResultSuccess) result = r;
         // Without a DC onto the mirror nothing is drawn and the old picture stays.
         HDC mirrorDC = result == ResultSuccess && old ? dz::GetBitmapDC(&mirror) : nullptr;
         if (mirrorDC) {
-            const std::int64_t limit = c.effect == 20004 ? 0 : std::int64_t(w) + h + 1;
+            const std::int64_t limit = effect.offset == 4 ? 0 : std::int64_t(w) + h + 1;
             for (std::int64_t d = 0; d < limit; d += c.grain) {
-                result = PeelCornerMirrored(c, area, composition.DC(), mirrorDC, kCorner[(c.effect - 20000) % 4], d);
+                result = PeelCornerMirrored(c, effect.offset, area, composition.DC(), mirrorDC, kCorner[effect.offset % 4], d);
                 if (result != ResultSuccess) break;
                 ShowComposition(c, composition.DC());
                 Delay(c.delay);

@@ -54,20 +54,20 @@ int PeelCornerWhite(const EffectBltContext& c, const EffectArea& a, HDC composit
     return ResultSuccess;
 }
 
-// The areas of a code, in drawing order, and the sweep limit L.
+// The areas of a code (its offset from 19000), in drawing order, and the sweep limit L.
 std::vector<PeeledArea> AreasOf(int code, int w, int h, std::int64_t& limit) {
     const int hw = w / 2, hh = h / 2;
-    if (code <= 19003) {
+    if (code <= 3) {
         limit = std::int64_t(w) + h + 1;
-        return {{{0, 0, w, h, 0, 0}, code - 19000 + 1}};
+        return {{{0, 0, w, h, 0, 0}, code + 1}};
     }
-    if (code <= 19019) {
-        const int j = code - 19004;
+    if (code <= 19) {
+        const int j = code - 4;
         limit = std::int64_t(hw) + h + 1;
         return {{{0, 0, hw, h, 0, 0}, j / 4 + 1}, {{hw, 0, hw, h, hw, 0}, j % 4 + 1}};
     }
     constexpr int M[4] = {kTopLeft, kTopRight, kBottomRight, kBottomLeft};
-    const int j = code - 19020;
+    const int j = code - 20;
     limit = std::int64_t(hw) + hh + 1;
     return {{{0, 0, hw, hh, 0, 0}, M[j / 64]},
             {{hw, 0, hw, hh, hw, 0}, M[(j / 16) % 4]},
@@ -79,10 +79,10 @@ std::vector<PeeledArea> AreasOf(int code, int w, int h, std::int64_t& limit) {
 
 // 19000-19275: one area, two halves or four quarters, each peeled from the
 // corner its code names.
-int PagePeel(EffectBltContext& c, const Digits&) {
+int PagePeel(EffectBltContext& c, const EffectCode& effect) {
     if (c.grain < 1) return ResultInvalidParameter;  // the sweep would not advance
     std::int64_t limit = 0;
-    const std::vector<PeeledArea> areas = AreasOf(c.effect, c.width, c.height, limit);
+    const std::vector<PeeledArea> areas = AreasOf(effect.offset, c.width, c.height, limit);
     MemorySurface composition;
     if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 

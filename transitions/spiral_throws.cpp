@@ -14,11 +14,11 @@
 namespace duv {
 
 // 17000 turns clockwise on the screen, 17001 (mirrored) counter-clockwise.
-int SpiralThrow(EffectBltContext& c, const Digits&) {
+int SpiralThrow(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height;
     if (W == 0 || H == 0) return ResultSuccess;
     const int g = std::clamp(c.grain, 1, 256);
-    const bool mirrored = c.effect == 17001;
+    const bool mirrored = effect.offset == 1;
 
     MemorySurface old, frameBuffer;
     if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;

@@ -103,7 +103,7 @@ struct Buffer {
 
 class Streaks {
 public:
-    Streaks(EffectBltContext& c, HDC work) : c_(c), work_(work), second_(c.effect == 22001) {
+    Streaks(EffectBltContext& c, HDC work, bool second) : c_(c), work_(work), second_(second) {
         const int W = c.width, H = c.height;
         if (W > H) fx_ = float(W) / float(H);
         else fy_ = float(H) / float(W);
@@ -203,7 +203,7 @@ private:
 }  // namespace
 
 // 22000-22001.
-int StreakReveal(EffectBltContext& c, const Digits&) {
+int StreakReveal(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height;
     MemorySurface work, old;
     if (work.Create(c.destDC, W, H) != ResultSuccess || old.Create(c.destDC, W, H) != ResultSuccess) return ResultFailure;
@@ -222,7 +222,7 @@ int StreakReveal(EffectBltContext& c, const Digits&) {
     if (int r = ReadBits(f, old.DC(), old.Bitmap(), oldBits.p); r != ResultSuccess) return r;
     old.Release();
 
-    const Streaks streaks(c, work.DC());
+    const Streaks streaks(c, work.DC(), effect.offset == 1);
     int result = ResultSuccess;
     for (int k = 0; k < std::min(W, H); k += 10) {
         POINT hexagon[6];

@@ -61,9 +61,9 @@ void SwapFromNearEdge(const SwapAxis& s, int E, int d, int e) {
 }  // namespace
 
 // 21000-21003.
-int SlidingSwap(EffectBltContext& c, const Digits&) {
+int SlidingSwap(EffectBltContext& c, const EffectCode& effect) {
     if (c.grain < 1) return ResultInvalidParameter;  // the sweep would not advance
-    const int code = c.effect - 21000;
+    const int code = effect.offset;
     const bool rows = code >= 2, fromFar = code % 2 == 0;
     const EffectArea area{0, 0, c.width, c.height, 0, 0};
     const int E = rows ? c.height : c.width;

@@ -66,7 +66,7 @@ void ComputeMap(std::int32_t* map, std::int32_t n, int g, int a, double phase) {
 }
 
 int Wave(const BitmapEffectRequest& q, Axis axis) {
-    const bool mirrored = q.effect == 18001 || q.effect == 18003;
+    const bool mirrored = (q.effect - EffectWaveFirst) % 2 == 1;  // 18001, 18003
     const std::int64_t wideW = std::int64_t(q.destX) + q.width, wideH = std::int64_t(q.destY) + q.height;
     if (wideW < 1 || wideH < 1 || wideW > std::numeric_limits<std::int32_t>::max() ||
         wideH > std::numeric_limits<std::int32_t>::max())

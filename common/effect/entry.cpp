@@ -13,25 +13,22 @@
 
 using namespace duv;
 
-namespace {
-
-bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
-
-}  // namespace
-
 extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int32_t destY, int32_t width,
                                                   int32_t height, HDC srcDC, int32_t srcX, int32_t srcY,
                                                   int32_t effect, int32_t grain, uint32_t delay, int32_t speed,
                                                   int32_t cycles, int32_t pass, int32_t passCount,
                                                   int32_t transparent, COLORREF transparentColor,
                                                   int32_t edgeBarWidth, COLORREF edgeBarColor, uint32_t rop) {
-    // Argument checks, in order; none of them makes anything.
+    // Argument checks, in order; none of them makes anything.  The row of
+    // the code says which of them apply (0 has the plain copy's row).
+    const DispatchRow& row = FindRow(effect);
+    const FamilyTraits& traits = row.traits;
     if (passCount == 0) passCount = 1;
-    if (InRange(effect, 17000, 22001)) pass = passCount = 1;
-    if (InRange(effect, 18000, 18002) && (speed < 1 || speed > 256)) return ResultInvalidParameter;
+    if (traits.singlePass) pass = passCount = 1;
+    if (row.ChecksSpeed(effect) && (speed < 1 || speed > 256)) return ResultInvalidParameter;
     if (effect == 0) effect = EffectPlainCopy;
     if (pass != 1) {
-        if (InRange(effect, 5000, 5263)) {
+        if (traits.scrolls) {
             pass = passCount = 1;  // a later pass of a push is a single-pass transfer
         } else if (std::uint32_t(pass) - 1 > std::uint32_t(passCount) - 1) {
             return ResultInvalidParameter;
