@@ -12,6 +12,7 @@ CommandRun RenderOptions(CLI::App& cmd) {
     cmd.add_option("pictures", job->pictures,
                    "FROM and TO: PNG or JPEG files; omitted ones (or :from, :to) are built-in pictures");
     AddOutput(&cmd, *job);
+    cmd.footer(FamilyDefaultsHelp());
     return [job] { return RenderPictures(*job); };
 }
 
