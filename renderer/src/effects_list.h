@@ -22,7 +22,6 @@ void ListJson(std::ostream& out, const std::string& family);
 struct DemoCode {
     int code;
     std::string family, description;
-    bool needsSpeed = false;  // refused without a speed of 1..256
 };
 std::vector<DemoCode> DemoCodes();
 
