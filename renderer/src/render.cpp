@@ -10,6 +10,7 @@
 // reports progress is timed by its reports, one unit each; one that does
 // neither (the waves) by its copies to the screen, each of which is then
 // one frame.
+#include <duvivu/defaults.h>
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
@@ -98,7 +99,7 @@ private:
     }
     void ReportProgress();
 
-    const Transition& t_;
+    Transition t_;  // with the family's defaults filled in by Run
     const Timing& timing_;
     const FrameCallback& onFrame_;
     const Transfer& transfer_;
@@ -291,6 +292,11 @@ Result Runner::Run(Image& from, bool release) {
     }
     from_.Load(from);
     if (release) from = Image{};
+    // Without a frame count of its own, an animation is taken as 2 s at 30 fps.
+    const std::int64_t nominalFrames =
+        timing_.duration > 0 ? std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps)) : 60;
+    const Rect area = t_.rect.value_or(Rect{0, 0, from_.width, from_.height});
+    t_ = WithDefaults(t_, area.width, area.height, nominalFrames);
 
     HookGuard hooks(&clock_, &Runner::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
     if (timing_.still) {
@@ -477,7 +483,7 @@ EffectInfo DescribeEffect(int code) {
     info.last = info.known ? row.last : effect;
     info.family = row.family;
     info.description = info.known ? row.description : "unknown code: copies at once";
-    info.built = info.known && row.built;
+    info.built = info.known;  // every row has its routine
     info.parametric = row.parametric && info.known;
     if (info.parametric) {
         const duv::Digits d = duv::DigitsOf(row, effect);
