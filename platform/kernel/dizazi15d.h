@@ -87,7 +87,8 @@ void FailNthCreation(int n);
 // ---- status callback -------------------------------------------------------
 // percent 0..100; returns 1 to go on, anything else stops the caller.
 using StatusCallback = int (*)(std::uint32_t percent, std::uintptr_t userData);
-// Installs the application's callback (null removes it); returns the old one.
+// Installs the application's callback for the calling thread (null removes
+// it); returns the old one.  Each thread has its own.
 StatusCallback SetStatusCallback(StatusCallback cb, std::uintptr_t userData);
 // The installed callback, or null; writes its user data through userData.
 StatusCallback QueryStatusCallback(std::uintptr_t* userData);
