@@ -364,13 +364,13 @@ void DrawBitmapOutline(HDC dc, const RECT& b, dz::BitmapHandle* bitmap, const RE
                  Sum(b.bottom, penWidth)};
     const int ew = Width(e), eh = Wrap(std::int64_t(e.bottom) - e.top);
     dz::BitmapHandle work{};
-    if (dz::InitBitmap(&work, sizeof work, ew, Height(e), 1) != dz::kOk) return;
+    if (dz::InitBitmap(&work, sizeof work, ew, Height(e), 1) != ResultSuccess) return;
     const RECT ref = reference ? *reference : RECT{0, 0, 0, 0};
     const dd::BitmapTransform stretch{1,   ew, Width(ref), eh, Wrap(std::int64_t(ref.bottom) - ref.top),
                                       Wrap(-std::int64_t(ref.left)), Wrap(-std::int64_t(ref.top))};
     HRGN region = nullptr;
-    if (bitmap && dd::ResampleBitmap(&work, bitmap, stretch, 1) == dz::kOk &&
-        dd::RegionFromBitmap(&work, dd::BitmapTransform{1, 1, 1, 1, 1, 0, 0}, &region) == dz::kOk && region) {
+    if (bitmap && dd::ResampleBitmap(&work, bitmap, stretch, 1) == ResultSuccess &&
+        dd::RegionFromBitmap(&work, dd::BitmapTransform{1, 1, 1, 1, 1, 0, 0}, &region) == ResultSuccess && region) {
         dz::TrackRegister(dz::kTrackRegion, region, DUV_HERE);
         OffsetRgn(region, e.left, e.top);
         SelectObject(dc, region);
@@ -393,11 +393,11 @@ int DrawShapeOutline(HDC dc, std::uint32_t shape, const RECT* box, dz::BitmapHan
                      COLORREF frameColor, std::uint32_t penStyle, std::int32_t penWidth) {
     const ShapeRow* row = std::find_if(std::begin(kShapes), std::end(kShapes),
                                        [shape](const ShapeRow& r) { return r.code == shape; });
-    if (row == std::end(kShapes) || !box) return 1;
+    if (row == std::end(kShapes) || !box) return ResultSuccess;
     const RECT b = ShapeBox(row->box, *box);
     if (row->prim == Prim::Bitmap) {
         DrawBitmapOutline(dc, b, bitmap, reference, frameColor, penStyle, penWidth);
-        return 1;
+        return ResultSuccess;
     }
     const std::vector<POINT> p = row->prim == Prim::Star ? StarPoints(row->star, b) : RowPoints(*row, b);
     switch (row->prim) {
@@ -409,7 +409,7 @@ int DrawShapeOutline(HDC dc, std::uint32_t shape, const RECT* box, dz::BitmapHan
     case Prim::Star: Polygon(dc, p.data(), int(p.size())); break;
     case Prim::Bitmap: break;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace duv

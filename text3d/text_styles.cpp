@@ -114,7 +114,7 @@ void DrawStyleCopies(unsigned style, const StyleGeometry& geometry, COLORREF hig
 }
 
 bool GlyphMask::Create(HDC like, const RECT& face) {
-    if (surface_.CreateMonochrome(like, Width(face), AbsHeight(face)) != 1) return false;
+    if (surface_.CreateMonochrome(like, Width(face), AbsHeight(face)) != ResultSuccess) return false;
     PatBlt(surface_.dc, 0, 0, Width(face), AbsHeight(face), WHITENESS);
     SetTextColor(surface_.dc, 0);
     SetBkMode(surface_.dc, TRANSPARENT);

@@ -18,7 +18,7 @@ int BlindsInStep(EffectBltContext& c, const Digits&) {
     const int g = c.grain;
 
     StepFrame frame;
-    if (int r = frame.Begin(g); r != 1) return r;
+    if (int r = frame.Begin(g); r != kGoOn) return r;
     for (int i = 0; i < g; ++i) {
         if (rows)
             for (std::int64_t y = i; y < c.height; y += g) {
@@ -30,9 +30,9 @@ int BlindsInStep(EffectBltContext& c, const Digits&) {
                 ColumnLine(c, int(x));
                 Delay(c.delay);
             }
-        if (int r = frame.Report(); r != 1) return r;
+        if (int r = frame.Report(); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 11002-11005: line i of every blind opens i steps after the blind's first
@@ -45,7 +45,7 @@ int StaggeredBlinds(EffectBltContext& c, const Digits&) {
     const std::int64_t L = E + std::int64_t(g) * (g - 1);
 
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t((L + g - 1) / g)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t((L + g - 1) / g)); r != kGoOn) return r;
     for (std::int64_t s = 0; s < L; s += g) {
         for (std::int64_t i = 0; i < g; ++i) {
             const std::int64_t v = s - i * (g - 1);
@@ -57,9 +57,9 @@ int StaggeredBlinds(EffectBltContext& c, const Digits&) {
             else
                 ColumnLine(c, line);
         }
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace duv

@@ -96,7 +96,7 @@ int BoxWipe(EffectBltContext& c, const Digits&) {
     const std::uint32_t n = outward ? out.Steps() : (CeilDiv(std::min(W, H), g) + 1) / 2;
 
     StepFrame frame;
-    if (int r = frame.Begin(n); r != 1) return r;
+    if (int r = frame.Begin(n); r != kGoOn) return r;
 
     if (outward) {
         const int stride = code == 1 ? 1 : 2;
@@ -105,12 +105,12 @@ int BoxWipe(EffectBltContext& c, const Digits&) {
         for (int j = 0; out.Used(j); j += stride, ++steps) {
             OutwardFrame(c, out.Of(j), g);
             lastDrawn = j;
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
         if (code == 3) {
             for (int j = 1; out.Used(j); j += 2) {
                 OutwardFrame(c, out.Of(j), g);
-                if (int r = frame.StepDone(c.delay); r != 1) return r;
+                if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
             }
         } else if (code == 5) {
             // From the box just outside the last frame of pass 1 (that frame's
@@ -123,11 +123,11 @@ int BoxWipe(EffectBltContext& c, const Digits&) {
                 box = SkipFrame(InwardFrame(c, box, g), g);
                 if (steps < n) {
                     ++steps;
-                    if (int r = frame.StepDone(c.delay); r != 1) return r;
+                    if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
                 }
             }
         }
-        return 1;
+        return ResultSuccess;
     }
 
     // Inward codes: 3000 every frame, 3002 and 3004 every other one.
@@ -135,13 +135,13 @@ int BoxWipe(EffectBltContext& c, const Digits&) {
     for (Box box{0, 0, W, H}; !box.Empty();) {
         box = InwardFrame(c, box, g);
         if (skipping) box = SkipFrame(box, g);
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
     const Box box1 = SkipFrame(Box{0, 0, W, H}, g);  // the inner box of the first frame
     if (code == 2) {
         for (Box box = box1; !box.Empty();) {
             box = SkipFrame(InwardFrame(c, box, g), g);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     } else if (code == 4) {
         // The innermost odd box: step two frames at a time from box 1 while
@@ -154,15 +154,15 @@ int BoxWipe(EffectBltContext& c, const Digits&) {
             start = box;
             found = true;
         }
-        if (!found) return 1;
+        if (!found) return ResultSuccess;
         for (Box box = start; box.l > -g;) {
             InwardFrame(c, box, g);
             box = Grow(box, g);
             if (box.l > -g) box = Grow(box, g);  // over the frame pass 1 drew
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace duv

@@ -24,18 +24,18 @@ int Checkerboard(EffectBltContext& c, const Digits&) {
     const int strips = CeilDiv(E, g);
 
     StepFrame frame;
-    if (int r = frame.Begin(2 * std::uint32_t(strips)); r != 1) return r;
+    if (int r = frame.Begin(2 * std::uint32_t(strips)); r != kGoOn) return r;
     for (int k = 0; k < strips; ++k) {
         AlternateCells(sweep, StripOf(k, g, E, farAnchor), g, k % 2 == 1);
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
     // Strip k's second phase draws the squares its first phase skipped.
     for (int j = 0; j < strips; ++j) {
         const int k = back ? strips - 1 - j : j;
         AlternateCells(sweep, StripOf(k, g, E, farAnchor), g, k % 2 == 0);
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 14000-14003: one square per step along rows (14000, 14001) or columns
@@ -49,16 +49,16 @@ int Snake(EffectBltContext& c, const Digits&) {
     const int strips = CeilDiv(E, g), cells = CeilDiv(F, g);
 
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t(strips) * std::uint32_t(cells)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t(strips) * std::uint32_t(cells)); r != kGoOn) return r;
     for (int k = 0; k < strips; ++k) {
         const GridStrip strip = StripOf(k, g, E, farAnchor);
         for (int j = 0; j < cells; ++j) {
             const GridStrip cell = StripOf(j, g, F, k % 2 == 1);
             sweep.Cell(strip.pos, strip.len, cell.pos, cell.len);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     }
-    return 1;
+    return ResultSuccess;
 }
 
 namespace {
@@ -109,7 +109,7 @@ struct NoSquares {
 // The outward spiral from a strip at the middle: every ring adds a row
 // above, a column to the right, a row below and a column to the left, each
 // as far as the rectangle still has room; ring() ends each ring and
-// returns 1 to go on.
+// returns kGoOn to go on.
 template <class Squares, class RingDone>
 int OutwardSpiral(int W, int H, int g, const Squares& squares, RingDone&& ring) {
     const int e = std::max(0, std::min(W, H) - g) / 2;
@@ -130,8 +130,8 @@ int OutwardSpiral(int W, int H, int g, const Squares& squares, RingDone&& ring) 
             newLeft = left - w;
             squares.Column(newLeft, w, top, newBottom, true);
         }
-        if (int r = ring(); r != 1) return r;
-        if (top < 1 && newBottom >= H && newLeft < 1 && right >= W) return 1;
+        if (int r = ring(); r != kGoOn) return r;
+        if (top < 1 && newBottom >= H && newLeft < 1 && right >= W) return kGoOn;
         left = newLeft;
         top -= std::min(top, g);
         bottom = newBottom;
@@ -149,7 +149,7 @@ int InwardSpiral(EffectBltContext& c, const Digits&) {
     const int W = c.width, H = c.height, g = c.grain;
 
     StepFrame frame;
-    if (int r = frame.Begin((std::uint32_t(CeilDiv(W, g)) + 1) / 2); r != 1) return r;
+    if (int r = frame.Begin((std::uint32_t(CeilDiv(W, g)) + 1) / 2); r != kGoOn) return r;
     int left = 0, top = 0, right = W, bottom = H;
     while (left < right) {
         if (int h = std::min(g, bottom - top); h > 0) {
@@ -168,9 +168,9 @@ int InwardSpiral(EffectBltContext& c, const Digits&) {
             squares.Column(left, w, top, bottom, true);
             left += w;
         }
-        if (int r = frame.Report(); r != 1) return r;
+        if (int r = frame.Report(); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 14005, 14007: outwards from the middle (14007 mirrored top to bottom).
@@ -181,11 +181,11 @@ int OutwardSpiralWipe(EffectBltContext& c, const Digits&) {
     std::uint32_t rings = 0;
     OutwardSpiral(W, H, g, NoSquares{}, [&] {
         ++rings;
-        return 1;
+        return kGoOn;
     });
 
     StepFrame frame;
-    if (int r = frame.Begin(rings); r != 1) return r;
+    if (int r = frame.Begin(rings); r != kGoOn) return r;
     return OutwardSpiral(W, H, g, SpiralSquares{c, false, c.effect == 14007}, [&] { return frame.Report(); });
 }
 

@@ -26,7 +26,7 @@ bool CountFits(std::uint64_t count) { return count <= std::numeric_limits<std::u
 // followed by a pause.
 int ValueDone(StepFrame& frame, std::uint32_t v, std::uint32_t delay) {
     const int r = frame.Report();
-    if (r == 1 && v != 0) Delay(delay);
+    if (r == kGoOn && v != 0) Delay(delay);
     return r;
 }
 
@@ -57,7 +57,7 @@ int FillingDissolve(EffectBltContext& c, const Digits&) {
     if (!filled.p) return ResultFailure;
 
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t(count)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t(count)); r != kGoOn) return r;
     return WalkRegister(std::uint32_t(count), [&](std::uint32_t v) {
         const std::int32_t line = std::int32_t(byColumn ? v / std::uint32_t(grid.rows) : v / std::uint32_t(grid.cols));
         const std::int32_t k = filled.p[line]++;
@@ -93,7 +93,7 @@ int StripDissolve(EffectBltContext& c, const Digits&) {
     const std::uint32_t count = std::uint32_t(grid.cols) + std::uint32_t(grid.rows);
 
     StepFrame frame;
-    if (int r = frame.Begin(count); r != 1) return r;
+    if (int r = frame.Begin(count); r != kGoOn) return r;
     return WalkRegister(count, [&](std::uint32_t v) {
         if (v < std::uint32_t(grid.cols)) {
             const int x = int(v) * g;
@@ -115,7 +115,7 @@ int CellDissolve(EffectBltContext& c, const Digits&) {
     const std::uint32_t cols = std::uint32_t(grid.cols);
 
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t(count)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t(count)); r != kGoOn) return r;
     return WalkRegister(std::uint32_t(count), [&](std::uint32_t v) {
         const int x = int(v % cols) * g, y = int(v / cols) * g;
         Transfer(c, x, y, std::min(W - x, g), std::min(H - y, g));
@@ -136,7 +136,7 @@ int BandDissolve(EffectBltContext& c, const Digits&) {
     const Grid grid = GridOf(c);
 
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t(CeilDiv(swept, band))); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t(CeilDiv(swept, band))); r != kGoOn) return r;
     if (swept < 1) return ResultSuccess;
 
     // One band [start, start + e) of the swept axis.
@@ -153,23 +153,23 @@ int BandDissolve(EffectBltContext& c, const Digits&) {
                 x += start;
             Transfer(c, x, y, std::min(g, W - x), std::min(g, H - y));
             Delay(c.delay);
-            return 1;
+            return kGoOn;
         });
-        if (r != 1) return r;
+        if (r != kGoOn) return r;
         return frame.StepDone(c.delay);
     };
 
     if (fromNear) {
         for (int s = 0; s < swept;) {
             const int e = std::min(swept - s, band);
-            if (int r = dissolveBand(s, e); r != 1) return r;
+            if (int r = dissolveBand(s, e); r != kGoOn) return r;
             s += e;
         }
     } else {
         for (int remaining = swept; remaining >= 1;) {
             const int e = std::min(remaining, band);
             remaining -= e;
-            if (int r = dissolveBand(remaining, e); r != 1) return r;
+            if (int r = dissolveBand(remaining, e); r != kGoOn) return r;
         }
     }
     return ResultSuccess;

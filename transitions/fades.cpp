@@ -82,7 +82,7 @@ struct BlendLibrary {
 int Prepare(const EffectBltContext& c, HDC prepared, bool tinted) {
     const int W = c.width, H = c.height;
     dz::BitmapHandle bm{};
-    if (int r = dz::AllocateBitmap(&bm, sizeof bm, 1, W, H, 0, 2, nullptr, 1, nullptr, 0); r != 1) return r;
+    if (int r = dz::AllocateBitmap(&bm, sizeof bm, 1, W, H, 0, 2, nullptr, 1, nullptr, 0); r != ResultSuccess) return r;
     auto release = [&](int result) {
         if (bm.flags & dz::kBitmapAllocated) dz::FreeBitmap(&bm);
         return result;
@@ -92,11 +92,11 @@ int Prepare(const EffectBltContext& c, HDC prepared, bool tinted) {
     BitBlt(image, 0, 0, W, H, c.srcDC, c.srcX, c.srcY, SRCCOPY);
     if (!tinted) {
         BitBlt(prepared, 0, 0, W, H, image, 0, 0, SRCCOPY);
-        return release(1);
+        return release(ResultSuccess);
     }
 
     dz::ReleaseBitmapDC(&bm);
-    if (int r = dz::ReduceBitmap(&bm, 8); r != 1) return release(r);
+    if (int r = dz::ReduceBitmap(&bm, 8); r != ResultSuccess) return release(r);
     dz::ConvertColorResolution(&bm, &bm, sizeof bm, 24, 4);
     const BYTE components[3] = {GetRValue(c.edgeBarColor), GetGValue(c.edgeBarColor), GetBValue(c.edgeBarColor)};
     std::int32_t table[256] = {};
@@ -104,13 +104,13 @@ int Prepare(const EffectBltContext& c, HDC prepared, bool tinted) {
         table[0] = 0;
         table[255] = components[channel - 1];
         ri::FillTable(table, 256, table[0], table[255], 0, 2);
-        if (int r = ri::RemapChannel(&bm, table, 256, channel, 0, 100); r != 1) return release(r);
+        if (int r = ri::RemapChannel(&bm, table, 256, channel, 0, 100); r != ResultSuccess) return release(r);
     }
     image = dz::GetBitmapDC(&bm);
     if (!image) return release(ResultFailure);
     BitBlt(prepared, 0, 0, W, H, image, 0, 0, SRCCOPY);
     dz::ReleaseBitmapDC(&bm);
-    return release(1);
+    return release(ResultSuccess);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ int AlphaCrossFade(EffectBltContext& c, const Digits&) {
         !pics.snapshot.Create(c.destDC, W, H))
         return ResultSuccess;
     if (twoFades) {
-        if (int r = Prepare(c, pics.prepared.dc, c.effect == 24002); r != 1) return r;
+        if (int r = Prepare(c, pics.prepared.dc, c.effect == 24002); r != ResultSuccess) return r;
     }
     const BlendLibrary library;
     if (!library.blend) return ResultBlendUnavailable;

@@ -27,7 +27,7 @@ int FallingBands(EffectBltContext& c, const Digits&) {
     };
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(E, g)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(E, g)); r != kGoOn) return r;
     for (int e = E; e > 0;) {
         const int f = std::min(e, g);
         // The first, partial copy shows the band's last head lines at the
@@ -35,10 +35,10 @@ int FallingBands(EffectBltContext& c, const Digits&) {
         const int rest = e % f, head = rest != 0 ? rest : f;
         copy(0, head, e - head);
         for (int p = head; p < e; p += f) copy(p, f, e - f);
-        if (int r = frame.Report(); r != 1) return r;
+        if (int r = frame.Report(); r != kGoOn) return r;
         e -= f;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace duv

@@ -97,16 +97,16 @@ int FoldingWipe(EffectBltContext& c, const Digits&) {
     Fold folds[2] = {{areas[0], code.dirs[0]}, {areas[1], code.dirs[1]}};
 
     StepFrame frame;
-    if (int r = frame.Begin(folds[0].Steps(g)); r != 1) return r;
+    if (int r = frame.Begin(folds[0].Steps(g)); r != kGoOn) return r;
     while (!folds[0].Finished()) {
         const int m = folds[0].FlapLines(band);
         for (int j = 0; j < m; ++j)
             for (int i = 0; i < count; ++i) folds[i].FlapLine(c, m, j);
         Delay(c.delay);
         for (int i = 0; i < count; ++i) folds[i].Strip(c, g);
-        if (int r = frame.Report(); r != 1) return r;
+        if (int r = frame.Report(); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 7008-7263: each quadrant folds by itself in the direction of its digit,
@@ -122,14 +122,14 @@ int QuadrantFold(EffectBltContext& c, const Digits& d) {
     for (const Fold& f : folds) n += f.Steps(g);
 
     StepFrame frame;
-    if (int r = frame.Begin(n); r != 1) return r;
+    if (int r = frame.Begin(n); r != kGoOn) return r;
     return TakeTurns([&](int i) { return folds[i].Finished(); },
                      [&](int i) {
                          folds[i].Flap(c, folds[i].FlapLines(band));
                          Delay(c.delay);
-                         if (int r = frame.Report(); r != 1) return r;
+                         if (int r = frame.Report(); r != kGoOn) return r;
                          folds[i].Strip(c, g);
-                         return 1;
+                         return kGoOn;
                      });
 }
 

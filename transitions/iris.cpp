@@ -233,7 +233,7 @@ struct Sweep {
     // callback's stopping value.
     int RunPhase(Walk& a, Walk& b) const {
         int result = 1;
-        while (result == 1 && (a.Alive() || b.Alive())) {
+        while (result == kGoOn && (a.Alive() || b.Alive())) {
             for (Walk* w : {&a, &b}) {
                 if (!w->Alive()) continue;
                 DrawBand(*w);
@@ -243,7 +243,7 @@ struct Sweep {
                 }
                 w->Advance(c.grain);
                 result = steps.StepDone(c.delay);
-                if (result != 1) break;
+                if (result != kGoOn) break;
             }
         }
         for (Walk* w : {&a, &b}) {
@@ -284,11 +284,11 @@ int IrisSweep(EffectBltContext& c, const Digits&) {
 
     StepFrame steps;
     int result = steps.Begin(std::uint32_t(n));
-    if (result == 1) {
+    if (result == kGoOn) {
         const int savedSrc = SaveDC(c.srcDC), savedDest = SaveDC(c.destDC);
         const Sweep sweep{c, frame, steps};
         result = sweep.RunPhase(walks[0], walks[1]);
-        if (result == 1) result = sweep.RunPhase(walks[2], walks[3]);
+        if (result == kGoOn) result = sweep.RunPhase(walks[2], walks[3]);
         RestoreDC(c.destDC, savedDest);
         RestoreDC(c.srcDC, savedSrc);
     }

@@ -4,6 +4,8 @@
 // feedback mask in (a Galois register).
 #pragma once
 
+#include "common/effect/context.h"
+
 #include <bit>
 #include <cstdint>
 
@@ -24,7 +26,7 @@ inline std::uint32_t NextRegisterValue(std::uint32_t v, std::uint32_t mask) {
 // Calls step(v) for every v in 1 .. count - 1 in register order, then
 // step(0), which the register never yields.  The register is as narrow as
 // covers count - 1, so fewer than half of its values are skipped.  Stops at
-// the first step that returns anything but 1 and returns that value.
+// the first step that returns anything but kGoOn and returns that value.
 template <class Step>
 int WalkRegister(std::uint32_t count, Step&& step) {
     if (count >= 2) {
@@ -32,7 +34,7 @@ int WalkRegister(std::uint32_t count, Step&& step) {
         std::uint32_t v = 1;
         for (;;) {
             if (v < count)
-                if (int r = step(v); r != 1) return r;
+                if (int r = step(v); r != kGoOn) return r;
             const std::uint32_t next = NextRegisterValue(v, mask);
             if (next == 1) break;
             v = next;

@@ -31,19 +31,19 @@ POINT MirrorOrigin(int code, int w, int h, std::int64_t d) {
 int TransformMirror(int code, dz::BitmapHandle& bm) {
     switch (code) {
     case 20000:
-        if (int r = dz::RotateBitmap(&bm, 9000); r != dz::kOk) return r;
+        if (int r = dz::RotateBitmap(&bm, 9000); r != ResultSuccess) return r;
         return dz::FlipBitmap(&bm);
     case 20001:
-        if (int r = dz::FlipBitmap(&bm); r != dz::kOk) return r;
+        if (int r = dz::FlipBitmap(&bm); r != ResultSuccess) return r;
         return dz::RotateBitmap(&bm, 9000);
     case 20002:
-        if (int r = dz::RotateBitmap(&bm, -9000); r != dz::kOk) return r;
+        if (int r = dz::RotateBitmap(&bm, -9000); r != ResultSuccess) return r;
         return dz::FlipBitmap(&bm);
     case 20003:
-        if (int r = dz::FlipBitmap(&bm); r != dz::kOk) return r;
+        if (int r = dz::FlipBitmap(&bm); r != ResultSuccess) return r;
         return dz::RotateBitmap(&bm, -9000);
     default:
-        return dz::kOk;  // 20004 draws no step
+        return ResultSuccess;  // 20004 draws no step
     }
 }
 
@@ -73,18 +73,18 @@ int MirroredPagePeel(EffectBltContext& c, const Digits&) {
     dz::BitmapHandle mirror{};
     dz::InitBitmap(&mirror, sizeof mirror, w, h, 24);
     MemorySurface composition;
-    if (CreateComposition(c, composition) != 1) return ResultFailure;
+    if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 
     int result = dz::AllocateBitmap(&mirror, sizeof mirror, 0, w, h, 24, 2, nullptr, 1, nullptr, 0);
-    if (result == dz::kOk) {
+    if (result == ResultSuccess) {
         HDC old = dz::GetBitmapDC(&mirror);
         if (old) {
             BitBlt(old, 0, 0, w, h, c.destDC, c.destX, c.destY, SRCCOPY);
             dz::ReleaseBitmapDC(&mirror);
         }
-        if (int r = TransformMirror(c.effect, mirror); r != dz::kOk) result = r;
+        if (int r = TransformMirror(c.effect, mirror); r != ResultSuccess) result = r;
         // Without a DC onto the mirror nothing is drawn and the old picture stays.
-        HDC mirrorDC = result == dz::kOk && old ? dz::GetBitmapDC(&mirror) : nullptr;
+        HDC mirrorDC = result == ResultSuccess && old ? dz::GetBitmapDC(&mirror) : nullptr;
         if (mirrorDC) {
             const std::int64_t limit = c.effect == 20004 ? 0 : std::int64_t(w) + h + 1;
             for (std::int64_t d = 0; d < limit; d += c.grain) {

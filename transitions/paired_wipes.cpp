@@ -17,7 +17,7 @@ int BothEdgeComb(EffectBltContext& c, const Digits&) {
     const int E = sweep.Major(), g = c.grain;
 
     StepFrame frame;
-    if (int r = frame.Begin((CeilDiv(E, g) + 1) / 2); r != 1) return r;
+    if (int r = frame.Begin((CeilDiv(E, g) + 1) / 2); r != kGoOn) return r;
     auto pass = [&](int b, int a) {
         while (b < a) {
             const int w = std::min(g, a - b);
@@ -31,11 +31,11 @@ int BothEdgeComb(EffectBltContext& c, const Digits&) {
                 b += std::min(g, a - b);
                 a -= std::min(g, a - b);
             }
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
-        return 1;
+        return kGoOn;
     };
-    if (int r = pass(0, E); r != 1) return r;
+    if (int r = pass(0, E); r != kGoOn) return r;
     return pass(g, E - g);
 }
 
@@ -50,7 +50,7 @@ int CentreOutComb(EffectBltContext& c, const Digits&) {
     const int outer = int(std::min<std::int64_t>(std::int64_t(g) + c0, E));
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(E - c0, g)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(E - c0, g)); r != kGoOn) return r;
     auto pass = [&](int L, int R) {
         while (L > 0 || R < E) {
             if (const int w = std::min(g, L); w != 0) {
@@ -61,16 +61,16 @@ int CentreOutComb(EffectBltContext& c, const Digits&) {
                 if (L < R) sweep.Strip(R, w2);
                 R += w2;
             }
-            if (int r = frame.Report(); r != 1) return r;
+            if (int r = frame.Report(); r != kGoOn) return r;
             L -= std::min(g, L);
             R += std::min(g, E - R);
             Delay(c.delay);
         }
-        return 1;
+        return kGoOn;
     };
     // The first step of pass 1 draws only the centre strip: its right
     // pointer starts where its left strip begins.
-    if (int r = pass(outer, c0); r != 1) return r;
+    if (int r = pass(outer, c0); r != kGoOn) return r;
     return pass(outer - std::min(g, outer), c0 + std::min(g, E - c0));
 }
 
@@ -86,7 +86,7 @@ int MirroredComb(EffectBltContext& c, const Digits&) {
     const int half = int((std::int64_t(E) + 1) / 2);
 
     StepFrame frame;
-    if (int r = frame.Begin((CeilDiv(E, g) + 1) / 2); r != 1) return r;
+    if (int r = frame.Begin((CeilDiv(E, g) + 1) / 2); r != kGoOn) return r;
     auto pair = [&](int x, int w) {
         sweep.Strip(x, w);
         sweep.Strip(E - x - w, w);
@@ -100,7 +100,7 @@ int MirroredComb(EffectBltContext& c, const Digits&) {
         int d = 0;
         for (int x = 0;;) {  // half >= 1: the rectangle is never empty here
             const int w = std::min(g, half - x);
-            if (int r = pair(x, w); r != 1) return r;
+            if (int r = pair(x, w); r != kGoOn) return r;
             x += w;
             if (x >= half) {
                 d = half - w;
@@ -118,11 +118,11 @@ int MirroredComb(EffectBltContext& c, const Digits&) {
             const int e = d - w;
             sweep.Strip(e, w);
             sweep.Strip(E - d, w);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
             if (e <= 0) break;
             d = e - std::min(g, e);
         }
-        return 1;
+        return ResultSuccess;
     }
 
     // 2027, 2029: the strips of the half form a grid anchored at the middle.
@@ -141,13 +141,13 @@ int MirroredComb(EffectBltContext& c, const Digits&) {
     const int last = CeilDiv(inner, g);  // the element at the edge
     for (int j = 0; j <= last; j += 2) {
         const GridStrip s = element(j);
-        if (int r = pair(s.pos, s.len); r != 1) return r;
+        if (int r = pair(s.pos, s.len); r != kGoOn) return r;
     }
     for (int j = last % 2 == 1 ? last : last - 1; j >= 1; j -= 2) {
         const GridStrip s = element(j);
-        if (int r = pair(s.pos, s.len); r != 1) return r;
+        if (int r = pair(s.pos, s.len); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2030-2037: the staircase run from two corners at once, each cell drawn in
@@ -179,19 +179,19 @@ int DiagonalPairWipe(EffectBltContext& c, const Digits&) {
     };
 
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t((D + g - 1) / g)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t((D + g - 1) / g)); r != kGoOn) return r;
     if (code == 2032 || code == 2033) {
         for (std::int64_t d = D - g; d > -g; d -= g) {
             StaircaseWalk(rw, rh, g, d, 0, place);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     } else {
         for (std::int64_t d = 0; d < D; d += g) {
             StaircaseDiagonal(rw, rh, g, d, place);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2038: the left half wiped downwards and the right half upwards, one row
@@ -201,18 +201,18 @@ int SplitWipe(EffectBltContext& c, const Digits&) {
     const Sweep sweep{c, c.effect == 2038};
     const int E = sweep.Major(), F = sweep.Minor(), g = c.grain;
     const int half = F / 2;
-    if (E < 1) return 1;
+    if (E < 1) return ResultSuccess;
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(E, g)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(E, g)); r != kGoOn) return r;
     for (int m = 0; m < E;) {
         const int len = std::min(g, E - m);
         sweep.Cell(m, len, 0, half);
         sweep.Cell(E - m - len, len, half, F - half);
         m += len;
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2040: a vertical and a horizontal band through the centre widen by one
@@ -225,7 +225,7 @@ int PlusOpening(EffectBltContext& c, const Digits&) {
     int T = int(std::min<std::int64_t>(std::int64_t(g) + cy, H)), Bt = cy;
 
     StepFrame frame;
-    if (int r = frame.Begin((CeilDiv(std::max(W, H), g) + 1) / 2); r != 1) return r;
+    if (int r = frame.Begin((CeilDiv(std::max(W, H), g) + 1) / 2); r != kGoOn) return r;
     while (L > 0 || R < W || T > 0 || Bt < H) {
         const int w1 = std::min(g, L);
         L -= w1;
@@ -242,11 +242,11 @@ int PlusOpening(EffectBltContext& c, const Digits&) {
         const int h2 = std::min(H - Bt, g);
         Transfer(c, 0, Bt, L, h2);
         Transfer(c, R, Bt, W - R, h2);
-        if (int r = frame.Report(); r != 1) return r;
+        if (int r = frame.Report(); r != kGoOn) return r;
         Bt += h2;
         Delay(c.delay);
     }
-    return 1;
+    return ResultSuccess;
 }
 
 namespace {
@@ -270,7 +270,7 @@ int BandOpening(EffectBltContext& c, const Digits&) {
     int L = int(std::min<std::int64_t>(std::int64_t(g) + cx, W)), R = cx;
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(std::max(W - cx, L), g) + CeilDiv(std::max(H - m.q3, m.q1), g)); r != 1)
+    if (int r = frame.Begin(CeilDiv(std::max(W - cx, L), g) + CeilDiv(std::max(H - m.q3, m.q1), g)); r != kGoOn)
         return r;
     while (L > 0 || R < W) {
         const int w = std::min(g, L);
@@ -279,7 +279,7 @@ int BandOpening(EffectBltContext& c, const Digits&) {
         const int w2 = std::min(W - R, g);
         Transfer(c, R, m.q1, w2, band);
         R += w2;
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
     for (int T = m.q1, Bt = m.q3; T > 0 || Bt < H;) {
         const int h = std::min(T, g);
@@ -288,9 +288,9 @@ int BandOpening(EffectBltContext& c, const Digits&) {
         const int h2 = std::min(H - Bt, g);
         Transfer(c, 0, Bt, W, h2);
         Bt += h2;
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2042, 2041 backwards: the top and bottom quarters close in towards the
@@ -301,7 +301,7 @@ int BandClosing(EffectBltContext& c, const Digits&) {
     const int bandSteps = m.q3 != m.q1 ? (CeilDiv(W, g) + 1) / 2 : 0;
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(std::max(H - m.q3, m.q1), g) + bandSteps); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(std::max(H - m.q3, m.q1), g) + bandSteps); r != kGoOn) return r;
     for (int y = 0, Bt = H; y < m.q1 || Bt > m.q3;) {
         if (const int h = std::min(g, m.q1 - y); h != 0) {
             Transfer(c, 0, y, W, h);
@@ -311,9 +311,9 @@ int BandClosing(EffectBltContext& c, const Digits&) {
             Bt -= h2;
             Transfer(c, 0, Bt, W, h2);
         }
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    if (m.q3 == m.q1 || W <= 0) return 1;
+    if (m.q3 == m.q1 || W <= 0) return ResultSuccess;
     const int band = m.q3 - m.q1;
     for (int l = 0, r = W;;) {
         const int w = std::min(g, r - l);
@@ -323,8 +323,8 @@ int BandClosing(EffectBltContext& c, const Digits&) {
             r -= w2;
             Transfer(c, r, m.q1, w2, band);
         }
-        if (int res = frame.StepDone(c.delay); res != 1) return res;
-        if (l >= r) return 1;
+        if (int res = frame.StepDone(c.delay); res != kGoOn) return res;
+        if (l >= r) return ResultSuccess;
     }
 }
 

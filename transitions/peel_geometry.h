@@ -93,9 +93,9 @@ inline void EndFlap(HDC composition, HRGN region) {
 // what the destination rectangle shows.  ResultFailure when it cannot be
 // made.
 inline int CreateComposition(const EffectBltContext& c, MemorySurface& buffer) {
-    if (int r = buffer.Create(c.destDC, c.width, c.height); r != 1) return r;
+    if (int r = buffer.Create(c.destDC, c.width, c.height); r != ResultSuccess) return r;
     BitBlt(buffer.dc, 0, 0, c.width, c.height, c.destDC, c.destX, c.destY, SRCCOPY);
-    return 1;
+    return ResultSuccess;
 }
 
 // One finished step: the whole buffer to the destination rectangle.

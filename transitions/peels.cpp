@@ -91,7 +91,7 @@ int PagePeel(EffectBltContext& c, const Digits&) {
     std::int64_t limit = 0;
     const std::vector<PeeledArea> areas = AreasOf(c.effect, c.width, c.height, limit);
     MemorySurface composition;
-    if (CreateComposition(c, composition) != 1) return ResultFailure;
+    if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 
     int result = ResultSuccess;
     for (std::int64_t d = 0; d < limit && result == ResultSuccess; d += c.grain) {

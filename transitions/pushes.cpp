@@ -63,17 +63,17 @@ int ScrollingPush(EffectBltContext& c, const Digits&) {
             break;
     }
     const int extent = Horizontal(parts[0].entry) ? W : H;
-    if (extent < 1) return 1;
+    if (extent < 1) return ResultSuccess;
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(extent, c.grain)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(extent, c.grain)); r != kGoOn) return r;
     for (int pos = 0; pos < extent;) {
         const int s = std::min(c.grain, extent - pos);
         for (int k = 0; k < count; ++k) PushStep(c, parts[k].area, parts[k].entry, pos, s);
         pos += s;
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 5008-5263: each quadrant pushed by itself in the direction of its digit,
@@ -88,7 +88,7 @@ int QuadrantPush(EffectBltContext& c, const Digits& d) {
     }
 
     StepFrame frame;
-    if (int r = frame.Begin(n); r != 1) return r;
+    if (int r = frame.Begin(n); r != kGoOn) return r;
     return TakeTurns([&](int i) { return pos[i] >= extent[i]; },
                      [&](int i) {
                          const int s = std::min(c.grain, extent[i] - pos[i]);

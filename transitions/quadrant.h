@@ -58,8 +58,8 @@ inline void TransferIn(const EffectBltContext& c, const Quadrant& q, int x, int 
 // The quadrants take turns: every cycle visits 0, 1, 2, 3; a quadrant for
 // which finished(i) holds drops out for good, with no step (so no report
 // and no pause); any other makes one step, step(i), which draws, reports and
-// pauses as its family orders them and returns 1 to go on or the status
-// callback's stopping value.  The loop ends with 1 after the cycle in which
+// pauses as its family orders them and returns kGoOn or the status
+// callback's stopping value.  The loop ends with kGoOn after the cycle in which
 // the last quadrant dropped out, or at once with a stopping value.
 template <class Finished, class Step>
 int TakeTurns(Finished&& finished, Step&& step) {
@@ -73,10 +73,10 @@ int TakeTurns(Finished&& finished, Step&& step) {
                 continue;
             }
             any = true;
-            if (int r = step(i); r != 1) return r;
+            if (int r = step(i); r != kGoOn) return r;
         }
     }
-    return 1;
+    return kGoOn;
 }
 
 }  // namespace duv

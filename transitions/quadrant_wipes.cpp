@@ -39,7 +39,7 @@ int QuadrantWipe(EffectBltContext& c, const Digits& d) {
     }
 
     StepFrame frame;
-    if (int r = frame.Begin(n); r != 1) return r;
+    if (int r = frame.Begin(n); r != kGoOn) return r;
     auto finished = [&](int i) {
         const Quadrant& q = quads[i];
         const State& s = st[i];

@@ -207,7 +207,7 @@ constexpr Code kCodes[30] = {
 };
 
 // Runs the walk of a code on W x H: step(lines) receives the lines of each
-// step, already transformed; a result other than 1 ends the walk with it.
+// step, already transformed; a result other than kGoOn ends the walk with it.
 template <class Step>
 int RunWalk(const Code& code, int W, int H, int g, Step&& step) {
     // The size of the space before each transform: an exchange swaps it.
@@ -243,10 +243,10 @@ int RunWalk(const Code& code, int W, int H, int g, Step&& step) {
                 lines[n++] = {ox, oy, x, y};
             }
             if (n == 0) break;
-            if (int r = step(std::span<const Line>(lines.data(), n)); r != 1) return r;
+            if (int r = step(std::span<const Line>(lines.data(), n)); r != kGoOn) return r;
         }
     }
-    return 1;
+    return kGoOn;
 }
 
 }  // namespace
@@ -259,11 +259,11 @@ int RadialSweep(EffectBltContext& c, const Digits&) {
     std::uint32_t steps = 0;
     RunWalk(code, W, H, g, [&](std::span<const Line>) {
         ++steps;
-        return 1;
+        return kGoOn;
     });
 
     StepFrame frame;
-    if (int r = frame.Begin(steps); r != 1) return r;
+    if (int r = frame.Begin(steps); r != kGoOn) return r;
     return RunWalk(code, W, H, g, [&](std::span<const Line> lines) {
         for (const Line& l : lines) CopyCellLine(c, l.xa, l.ya, l.xb, l.yb);
         return frame.StepDone(c.delay);

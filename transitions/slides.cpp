@@ -115,7 +115,7 @@ int BandSlide(EffectBltContext& c) {
     const int E = vertical ? H : W, F = vertical ? W : H;
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(E, g)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(E, g)); r != kGoOn) return r;
     for (int shown = 0; shown < E;) {
         shown += std::min(g, E - shown);
         int band = 0;
@@ -127,9 +127,9 @@ int BandSlide(EffectBltContext& c) {
             else
                 Transfer(c, p, nearSide ? 0 : H - shown, len, shown, p, nearSide ? H - shown : 0);
         }
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace
@@ -145,13 +145,13 @@ int CoveringSlide(EffectBltContext& c, const Digits&) {
     Slide slides[2] = {{areas[0], code.kinds[0], g}, {areas[1], code.kinds[1], g}};
 
     StepFrame frame;
-    if (int r = frame.Begin(Slide::Transfers(areas[0], code.kinds[0], g)); r != 1) return r;
+    if (int r = frame.Begin(Slide::Transfers(areas[0], code.kinds[0], g)); r != kGoOn) return r;
     while (!slides[0].Finished()) {
         for (int i = 0; i < count; ++i)
             if (!slides[i].Finished()) slides[i].Next(c);
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 6014-6525: each quadrant slides in by itself, in the kind of its digit;
@@ -165,7 +165,7 @@ int QuadrantSlide(EffectBltContext& c, const Digits& d) {
                        {quadrants[3], d.q[3], g}};
 
     StepFrame frame;
-    if (int r = frame.Begin(n); r != 1) return r;
+    if (int r = frame.Begin(n); r != kGoOn) return r;
     return TakeTurns([&](int i) { return slides[i].Finished(); },
                      [&](int i) {
                          slides[i].Next(c);

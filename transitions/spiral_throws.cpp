@@ -21,8 +21,8 @@ int SpiralThrow(EffectBltContext& c, const Digits&) {
     const bool mirrored = c.effect == 17001;
 
     MemorySurface old, frameBuffer;
-    if (CreateComposition(c, old) != 1) return ResultFailure;
-    if (frameBuffer.Create(c.destDC, W, H) != 1) {
+    if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;
+    if (frameBuffer.Create(c.destDC, W, H) != ResultSuccess) {
         old.Release();
         return ResultFailure;
     }
@@ -31,7 +31,7 @@ int SpiralThrow(EffectBltContext& c, const Digits&) {
     // larger, so the reports end below 100.
     StepFrame frame;
     int result = frame.Begin(std::uint32_t((std::int64_t(g) + H + W - 1) / g));
-    for (int k = 0; result == 1; ++k) {
+    for (int k = 0; result == kGoOn; ++k) {
         const double angle = k * 0.3490658503888889;  // k * pi / 9 with pi = 3.1415926535
         const std::int64_t t = std::int64_t(std::cos(angle) * g * k);
         const std::int64_t u = std::int64_t(std::sin(angle) * g * k);
@@ -39,7 +39,7 @@ int SpiralThrow(EffectBltContext& c, const Digits&) {
         BitBlt(frameBuffer.dc, int(mirrored ? -t : t), int(u), W, H, old.dc, 0, 0, SRCCOPY);
         ShowComposition(c, frameBuffer.dc);
         result = frame.Report();
-        if (result != 1) break;
+        if (result != kGoOn) break;
         Delay(c.delay);
         if (t > W || u > H) break;
     }

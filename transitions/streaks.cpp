@@ -58,7 +58,7 @@ struct DibFormat {
 
 // The work and old pictures' bits through the DIB: directly when the
 // bitmaps are 24-bit, otherwise through a temporary bitmap of the
-// picture's DC.  1 when all rows moved, 0 when fewer, ResultFailure when
+// picture's DC.  ResultSuccess when all rows moved, 0 when fewer, ResultFailure when
 // the temporary DC or bitmap could not be made.
 struct Temporary {
     MemorySurface s;
@@ -71,7 +71,7 @@ struct Temporary {
             return ResultFailure;
         }
         s.displaced = SelectObject(s.dc, s.bitmap);
-        return 1;
+        return ResultSuccess;
     }
     ~Temporary() { s.Release(); }
 };
@@ -79,19 +79,19 @@ struct Temporary {
 int ReadBits(const DibFormat& f, HDC dc, HBITMAP bitmap, std::uint8_t* bits) {
     BITMAPINFO info = f.info;
     if (f.bitsPerPixel == 24)
-        return GetDIBits(dc, bitmap, 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? 1 : 0;
+        return GetDIBits(dc, bitmap, 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
     Temporary t;
-    if (int r = t.Make(dc, f); r != 1) return r;
+    if (int r = t.Make(dc, f); r != ResultSuccess) return r;
     BitBlt(t.s.dc, 0, 0, f.width, f.height, dc, 0, 0, SRCCOPY);
-    return GetDIBits(t.s.dc, t.s.bitmap, 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? 1 : 0;
+    return GetDIBits(t.s.dc, t.s.bitmap, 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
 }
 
 int WriteBits(const DibFormat& f, HDC dc, HBITMAP bitmap, const std::uint8_t* bits) {
     if (f.bitsPerPixel == 24)
-        return SetDIBits(dc, bitmap, 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? 1 : 0;
+        return SetDIBits(dc, bitmap, 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
     Temporary t;
-    if (int r = t.Make(dc, f); r != 1) return r;
-    const int r = SetDIBits(t.s.dc, t.s.bitmap, 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? 1 : 0;
+    if (int r = t.Make(dc, f); r != ResultSuccess) return r;
+    const int r = SetDIBits(t.s.dc, t.s.bitmap, 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
     BitBlt(dc, 0, 0, f.width, f.height, t.s.dc, 0, 0, SRCCOPY);
     return r;
 }
@@ -229,7 +229,7 @@ int StreakReveal(EffectBltContext& c, const Digits&) {
             a.Release();
         }
     } release{work, old};
-    if (work.Create(c.destDC, W, H) != 1 || old.Create(c.destDC, W, H) != 1) return ResultFailure;
+    if (work.Create(c.destDC, W, H) != ResultSuccess || old.Create(c.destDC, W, H) != ResultSuccess) return ResultFailure;
     BitBlt(old.dc, 0, 0, W, H, c.destDC, c.destX, c.destY, SRCCOPY);
 
     BITMAP bm{};
@@ -242,11 +242,11 @@ int StreakReveal(EffectBltContext& c, const Digits&) {
     f.bytes = std::size_t(bm.bmHeight) * ((std::size_t(bm.bmWidth) * 24 + 31) >> 3 & ~std::size_t(3));
     Buffer oldBits, tempBits;
     if (!oldBits.Obtain(f.bytes) || !tempBits.Obtain(f.bytes)) return ResultFailure;
-    if (int r = ReadBits(f, old.dc, old.bitmap, oldBits.p); r != 1) return r;
+    if (int r = ReadBits(f, old.dc, old.bitmap, oldBits.p); r != ResultSuccess) return r;
     old.Release();
 
     const Streaks streaks(c, work.dc);
-    int result = 1;
+    int result = ResultSuccess;
     for (int k = 0; k < std::min(W, H); k += 10) {
         POINT hexagon[6];
         Edge e;
@@ -262,7 +262,7 @@ int StreakReveal(EffectBltContext& c, const Digits&) {
 
         // Half the wedges, half the old picture, byte by byte (padding too).
         result = ReadBits(f, work.dc, work.bitmap, tempBits.p);
-        if (result == 1) {
+        if (result == ResultSuccess) {
             for (std::size_t i = 0; i < f.bytes; ++i) tempBits.p[i] = std::uint8_t((tempBits.p[i] + oldBits.p[i]) >> 1);
             result = WriteBits(f, work.dc, work.bitmap, tempBits.p);
         }

@@ -51,12 +51,12 @@ int StretchingReveal(EffectBltContext& c, const Digits&) {
     Reveal reveal({0, 0, c.width, c.height}, kEdges[c.effect - 8000]);
 
     StepFrame frame;
-    if (int r = frame.Begin(reveal.Steps(c.grain)); r != 1) return r;
+    if (int r = frame.Begin(reveal.Steps(c.grain)); r != kGoOn) return r;
     while (!reveal.Finished()) {
         reveal.Next(c, c.grain);
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 8004-8259: each quadrant grows from the edge of its digit; the quadrants
@@ -69,7 +69,7 @@ int QuadrantStretchingReveal(EffectBltContext& c, const Digits& d) {
     for (const Reveal& r : reveals) n += r.Steps(c.grain);
 
     StepFrame frame;
-    if (int r = frame.Begin(n); r != 1) return r;
+    if (int r = frame.Begin(n); r != kGoOn) return r;
     return TakeTurns([&](int i) { return reveals[i].Finished(); },
                      [&](int i) {
                          reveals[i].Next(c, c.grain);
@@ -85,7 +85,7 @@ int ShrinkingZoom(EffectBltContext& c, const Digits&) {
     const int g = c.grain;
     StepFrame frame;
     // The box loses up to 2g of width and of height per step.
-    if (int r = frame.Begin((std::uint32_t(CeilDiv(std::min(c.width, c.height), g)) + 1) / 2); r != 1) return r;
+    if (int r = frame.Begin((std::uint32_t(CeilDiv(std::min(c.width, c.height), g)) + 1) / 2); r != kGoOn) return r;
     int l = 0, t = 0, r = c.width, b = c.height;
     while (l < r && t < b) {
         const int w = r - l;
@@ -103,9 +103,9 @@ int ShrinkingZoom(EffectBltContext& c, const Digits&) {
         t += mt;
         r -= mr;
         b -= mb;
-        if (int res = frame.StepDone(c.delay); res != 1) return res;
+        if (int res = frame.StepDone(c.delay); res != kGoOn) return res;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 9001: the whole new picture grows out of a thin box at the centre, g
@@ -115,14 +115,14 @@ int GrowingZoom(EffectBltContext& c, const Digits&) {
     // Taken wide: the box's far sides pass W and H by up to g.
     std::int64_t e = std::min(W, H) / 2, a = W - e, b = H - e;
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t((e + 2 * std::int64_t(g) - 1) / g)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t((e + 2 * std::int64_t(g) - 1) / g)); r != kGoOn) return r;
     for (; e > -g; e -= g, a += g, b += g) {
         const int m = int(std::max<std::int64_t>(e, 0));
         StretchTransfer(c, m, m, int(std::min<std::int64_t>(a, W) - m), int(std::min<std::int64_t>(b, H) - m), 0, 0, W,
                         H);
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace duv

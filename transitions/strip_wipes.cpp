@@ -19,7 +19,7 @@ int StripWipe(EffectBltContext& c, const Digits&) {
 
     EdgeBar bar(c);
     if (b != 0) {
-        if (int r = sweep.rows ? bar.SetUp(c.width, b) : bar.SetUp(b, c.height); r != 1) return r;
+        if (int r = sweep.rows ? bar.SetUp(c.width, b) : bar.SetUp(b, c.height); r != ResultSuccess) return r;
     }
     // A bar transfer of the major extent len at pos, read from barOff of the bar.
     auto drawBar = [&](int pos, int len, int barOff) {
@@ -30,14 +30,14 @@ int StripWipe(EffectBltContext& c, const Digits&) {
     };
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(E, g)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(E, g)); r != kGoOn) return r;
     if (!backward) {
         for (int f = 0; f < E;) {
             const int w = std::min(g, E - f);
             sweep.Strip(f, w);
             f += w;
             if (bar.Active()) drawBar(f, std::min(E - f, b), 0);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     } else {
         for (int e = E; e > 0;) {
@@ -48,10 +48,10 @@ int StripWipe(EffectBltContext& c, const Digits&) {
                 const int m = std::min(e, b);
                 drawBar(e - m, m, b - m);
             }
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2004-2007: one anti-diagonal of cells per step; the four codes are the
@@ -65,14 +65,14 @@ int StaircaseWipe(EffectBltContext& c, const Digits&) {
     // W + H is taken wide: both may be near 2^31.
     const std::int64_t diagonalEnd = std::int64_t(W) + H;
     StepFrame frame;
-    if (int r = frame.Begin(std::uint32_t((diagonalEnd + g - 1) / g)); r != 1) return r;
+    if (int r = frame.Begin(std::uint32_t((diagonalEnd + g - 1) / g)); r != kGoOn) return r;
     for (std::int64_t d = 0; d < diagonalEnd; d += g) {
         StaircaseDiagonal(W, H, g, d, [&](int x, int y, int w, int h) {
             Transfer(c, fromRight ? W - w - x : x, fromBottom ? H - h - y : y, w, h);
         });
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2008-2011: two sweeps over the strips, the first drawing the even cells of
@@ -86,15 +86,15 @@ int TwoPassCellWipe(EffectBltContext& c, const Digits&) {
     const int strips = CeilDiv(E, g);
 
     StepFrame frame;
-    if (int r = frame.Begin(2 * strips); r != 1) return r;
+    if (int r = frame.Begin(2 * strips); r != kGoOn) return r;
     for (int pass = 0; pass < 2; ++pass) {
         const bool farAnchor = pass == 1 && secondFromFar;
         for (int k = 0; k < strips; ++k) {
             AlternateCells(sweep, StripOf(k, g, E, farAnchor), g, pass == 1);
-            if (int r = frame.StepDone(c.delay); r != 1) return r;
+            if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         }
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2012-2019: the even strips of the grid in one pass, the odd strips in the
@@ -108,23 +108,23 @@ int InterleavedWipe(EffectBltContext& c, const Digits&) {
     const int strips = CeilDiv(E, g);
 
     StepFrame frame;
-    if (int r = frame.Begin(strips); r != 1) return r;
+    if (int r = frame.Begin(strips); r != kGoOn) return r;
     auto step = [&](int k) {
         const GridStrip s = StripOf(k, g, E, farAnchor);
         sweep.Strip(s.pos, s.len);
         return frame.StepDone(c.delay);
     };
     for (int k = 0; k < strips; k += 2)
-        if (int r = step(k); r != 1) return r;
+        if (int r = step(k); r != kGoOn) return r;
     if (!back) {
         for (int k = 1; k < strips; k += 2)
-            if (int r = step(k); r != 1) return r;
+            if (int r = step(k); r != kGoOn) return r;
     } else {
         const int lastOdd = strips % 2 == 0 ? strips - 1 : strips - 2;
         for (int k = lastOdd; k >= 1; k -= 2)
-            if (int r = step(k); r != 1) return r;
+            if (int r = step(k); r != kGoOn) return r;
     }
-    return 1;
+    return ResultSuccess;
 }
 
 // 2020-2021: one strip position per step, wiping the even cell rows from the
@@ -132,20 +132,20 @@ int InterleavedWipe(EffectBltContext& c, const Digits&) {
 int CrossCombWipe(EffectBltContext& c, const Digits&) {
     const Sweep sweep{c, c.effect == 2021};
     const int g = c.grain, E = sweep.Major(), F = sweep.Minor();
-    if (E < 1) return 1;
+    if (E < 1) return ResultSuccess;
 
     StepFrame frame;
-    if (int r = frame.Begin(CeilDiv(E, g)); r != 1) return r;
+    if (int r = frame.Begin(CeilDiv(E, g)); r != kGoOn) return r;
     for (int k = 0, m = 0; m < E; ++k, m = k * g) {
         const int len = std::min(g, E - m);
         for (int j = 0, n = 0; n < F; ++j, n += std::min(g, F - n)) {
             const int lenN = std::min(g, F - n);
             sweep.Cell(j % 2 == 0 ? m : E - m - len, len, n, lenN);
         }
-        if (int r = frame.StepDone(c.delay); r != 1) return r;
+        if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
         if (m > E - g) break;  // the next position would pass E (and may overflow)
     }
-    return 1;
+    return ResultSuccess;
 }
 
 }  // namespace duv

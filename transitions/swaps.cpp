@@ -70,8 +70,8 @@ int SlidingSwap(EffectBltContext& c, const Digits&) {
     const std::int64_t eStep = fromFar ? 2 * std::int64_t(c.grain) : c.grain;
 
     MemorySurface old, composition;
-    if (CreateComposition(c, old) != 1) return ResultFailure;
-    if (composition.Create(c.destDC, c.width, c.height) != 1) {
+    if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;
+    if (composition.Create(c.destDC, c.width, c.height) != ResultSuccess) {
         old.Release();
         return ResultFailure;
     }

@@ -78,7 +78,7 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
     // The buffers outlive the surface: the surface is released first.
     LockedBuffer saved, frame, map;
     MemorySurface area;
-    if (area.Create(q.destDC, W, H) != 1) return ResultFailure;
+    if (area.Create(q.destDC, W, H) != ResultSuccess) return ResultFailure;
     struct Release {
         MemorySurface& s;
         ~Release() { s.Release(); }

@@ -56,14 +56,14 @@ int TransparentCompose(HDC destDC, int, int, int width, int height, HDC srcDC, i
     if (!destDC || !srcDC) return ResultInvalidParameter;
 
     MemorySurface mask;
-    if (mask.CreateMonochrome(destDC, width, height) != 1) return ResultFailure;
+    if (mask.CreateMonochrome(destDC, width, height) != ResultSuccess) return ResultFailure;
 
     // The work copy has the screen's colour format, so that the transparent
     // colour is compared in the form the display gives it.  A failure here
     // is reported like the mask's, after releasing what was made.
     HDC display = dz::TrackCreateDisplayDC(DUV_HERE);
     MemorySurface work;
-    if (!display || work.Create(destDC, width, height, display) != 1) {
+    if (!display || work.Create(destDC, width, height, display) != ResultSuccess) {
         if (display) dz::TrackDeleteDC(display, DUV_HERE);
         mask.Release();
         return ResultFailure;

@@ -2,13 +2,24 @@
 // the bitmap-bits effects.
 #pragma once
 
+#include <duvivu15r.h>
 #include <gdi/gdi.h>
+#include <kernel/dizazi15d.h>
 
 #include <cstdint>
 
 namespace duv {
 
 using namespace gdi;
+
+// What the status callback returns to let a transition go on; the step
+// frame passes it, or the callback's stopping value, up to the routine.
+using dz::kGoOn;
+
+// The kernel library's results are the library's own: a routine returns
+// them unchanged.
+static_assert(dz::kOk == ResultSuccess && dz::kNoMemory == ResultFailure && dz::kNoImage == ResultNoBitmap &&
+              dz::kBadArgument == ResultInvalidParameter);
 
 // Every creation and deletion the effects library makes is tracked with
 // the source line and this file name.

@@ -129,7 +129,7 @@ int RunEffect(EffectBltContext& c, const BitmapEffectRequest& request) {
 
 int PlainCopy(EffectBltContext& c, const Digits&) {
     StepFrame frame;
-    if (int r = frame.Begin(1); r != 1) return r;
+    if (int r = frame.Begin(1); r != kGoOn) return r;
     Transfer(c, 0, 0, c.width, c.height);
     return frame.HasCallback() ? frame.Notify(100) : ResultSuccess;
 }

@@ -19,14 +19,14 @@ struct MemorySurface {
     // nothing left made, when either cannot be created.
     int Create(HDC like, int width, int height, HDC bitmapLike = nullptr) {
         dc = dz::TrackCreateCompatibleDC(like, DUV_HERE);
-        if (!dc) return -1;
+        if (!dc) return ResultFailure;
         bitmap = dz::TrackCreateCompatibleBitmap(bitmapLike ? bitmapLike : like, width, height, DUV_HERE);
         return Adopt();
     }
     // The same with a monochrome bitmap.
     int CreateMonochrome(HDC like, int width, int height) {
         dc = dz::TrackCreateCompatibleDC(like, DUV_HERE);
-        if (!dc) return -1;
+        if (!dc) return ResultFailure;
         bitmap = dz::TrackCreateBitmap(width, height, 1, 1, nullptr, DUV_HERE);
         return Adopt();
     }
@@ -42,10 +42,10 @@ private:
     int Adopt() {
         if (!bitmap) {
             Release();
-            return -1;
+            return ResultFailure;
         }
         displaced = SelectObject(dc, bitmap);
-        return 1;
+        return ResultSuccess;
     }
 };
 

@@ -21,9 +21,9 @@ void Delay(std::uint32_t ms) {
 StepFrame::StepFrame() { callback_ = dz::QueryStatusCallback(&user_); }
 
 int StepFrame::Begin(std::uint32_t n) {
-    if (!callback_) return 1;
+    if (!callback_) return kGoOn;
     n_ = n;
-    if (n_ == 0) return 1;  // an empty rectangle: nothing to spread, nothing reported
+    if (n_ == 0) return kGoOn;  // an empty rectangle: nothing to spread, nothing reported
     stepPercent_ = 100 / n_;
     stepRemainder_ = 100 % n_;
     acc_ = 0;
@@ -32,7 +32,7 @@ int StepFrame::Begin(std::uint32_t n) {
 }
 
 int StepFrame::Report() {
-    if (!callback_ || n_ == 0) return 1;
+    if (!callback_ || n_ == 0) return kGoOn;
     acc_ += stepRemainder_;
     percent_ += stepPercent_;
     if (acc_ >= n_) {
@@ -41,18 +41,18 @@ int StepFrame::Report() {
         return callback_(percent_, user_);
     }
     if (stepPercent_ != 0) return callback_(percent_, user_);
-    return 1;
+    return kGoOn;
 }
 
 int StepFrame::Notify(std::uint32_t percent) {
-    if (!callback_) return 1;
+    if (!callback_) return kGoOn;
     percent_ = percent;
     return callback_(percent, user_);
 }
 
 int EdgeBar::SetUp(int bw, int bh) {
     MemorySurface bar;
-    if (int r = bar.Create(c_.destDC, bw, bh); r != 1) return r;
+    if (int r = bar.Create(c_.destDC, bw, bh); r != ResultSuccess) return r;
     c_.edgeBarDC = bar.dc;
     c_.edgeBarBitmap = bar.bitmap;
     c_.edgeBarOldBitmap = bar.displaced;
@@ -65,7 +65,7 @@ int EdgeBar::SetUp(int bw, int bh) {
         SelectObject(c_.edgeBarDC, old);
         dz::TrackDeleteObject(brush, DUV_HERE);
     }
-    return 1;
+    return ResultSuccess;
 }
 
 void EdgeBar::Draw(int x, int y, int w, int h, int barX, int barY) const {

@@ -27,17 +27,17 @@ public:
     bool HasCallback() const { return callback_ != nullptr; }
 
     // Computes the distribution for n steps and reports 0 percent.  Returns
-    // 1 to go on, or the callback's stopping value.  Without a callback
+    // kGoOn, or the callback's stopping value.  Without a callback
     // nothing is computed or reported.
     int Begin(std::uint32_t n);
 
-    // The report after a step: 1 to go on, or the stopping value.
+    // The report after a step: kGoOn, or the stopping value.
     int Report();
 
     // The report after a step, then, if it did not stop, the pause.
     int StepDone(std::uint32_t delay) {
         int r = Report();
-        if (r == 1) Delay(delay);
+        if (r == kGoOn) Delay(delay);
         return r;
     }
 

@@ -85,7 +85,8 @@ std::size_t LiveCount();
 void FailNthCreation(int n);
 
 // ---- status callback -------------------------------------------------------
-// percent 0..100; returns 1 to go on, anything else stops the caller.
+// percent 0..100; returns kGoOn to go on, anything else stops the caller.
+inline constexpr int kGoOn = 1;
 using StatusCallback = int (*)(std::uint32_t percent, std::uintptr_t userData);
 // Installs the application's callback for the calling thread (null removes
 // it); returns the old one.  Each thread has its own.

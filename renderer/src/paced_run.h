@@ -23,11 +23,14 @@ constexpr LONGLONG kFrequency = 1'000'000'000;  // virtual nanoseconds
 constexpr LONGLONG kNever = LLONG_MAX;
 
 // How far the transition's clock runs when it is paced: the virtual time of
-// its last clock read, or, for a transition that never pauses, one unit per
-// status report.  ticks 0: it ends at once.
+// its last clock read; for a transition that never pauses, one unit per
+// status report; for one that neither pauses nor reports, one unit per copy
+// to the screen.  ticks 0: it ends at once.  delay: what it runs with.
 struct Span {
+    enum Clock { Pauses, Reports, Copies };
     LONGLONG ticks = 0;
-    bool reportClock = false;
+    Clock clock = Pauses;
+    std::uint32_t delay = 1;
 };
 
 // The instant of frame `index` of `frames` paced over `span`: the first
@@ -53,6 +56,9 @@ public:
     virtual bool Report(int pass, std::uint32_t percent) { return true; }
     // Asked at every report, the dry run's too: true stops the transition.
     virtual bool Stop() { return false; }
+    // A copy to the screen, when they are watched and not the clock; `first`
+    // while nothing has paused or reported yet.
+    virtual void Copied(bool first) {}
 };
 
 // One transition on a screen of its own, run on the calling thread (the
@@ -71,14 +77,17 @@ public:
     // A dry run on a screen that clips everything away: the span of the
     // paced transition.  Returns the library's result.
     int Measure(Span& span, Sampler* observer = nullptr);
-    // Runs the transition from the first picture with `delay`; the sampler
-    // is first called at `first`.  With a report clock each report moves
-    // the clock on by one unit.  Returns the library's result.
-    int Play(std::uint32_t delay, bool reportClock, LONGLONG first, Sampler& sampler);
+    // Runs the transition from the first picture with `delay` on `clock`
+    // (a report or a copy moves a report or copy clock on by one unit); the
+    // sampler is first called at `first`, and told of copies to the screen
+    // with watchCopies.  Returns the library's result.
+    int Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LONGLONG first, Sampler& sampler);
     // Ends the transition as soon as it can: the remaining pauses end on
     // their first read and the next report stops it.
     void Cancel();
     bool Cancelled() const { return cancelled_; }
+    // Nothing has paused or reported since the run began.
+    bool Untimed() const { return now_ == 0 && reports_ == 0; }
 
     const Dib& Screen() const { return screen_; }
     Dib& From() { return from_; }
@@ -89,6 +98,8 @@ private:
     LONGLONG Count() override;
     static int StatusThunk(std::uint32_t percent, std::uintptr_t user);
     int OnStatus(std::uint32_t percent);
+    static void CopyThunk(void* user);
+    void OnCopy();
     int RunPasses(std::uint32_t delay);
 
     const Transition& t_;
@@ -96,8 +107,9 @@ private:
     Dib from_, screen_;
     Sampler* sampler_ = nullptr;
     LONGLONG now_ = 0, next_ = kNever, quantum_ = 1;
-    bool dryRun_ = false, reportClock_ = false, cancelled_ = false;
-    std::int64_t reports_ = 0;
+    Span::Clock clock_ = Span::Pauses;
+    bool dryRun_ = false, cancelled_ = false;
+    std::int64_t reports_ = 0, copies_ = 0;
     int pass_ = 1;
 };
 

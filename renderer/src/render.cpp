@@ -5,6 +5,11 @@
 // boundary.  What runs on the screen is a Transfer: Qor_EfxEffectBlt from
 // TO for a transition between two pictures, or a library call that runs
 // the transfer itself; the sampler cannot tell them apart.
+//
+// The transition's clock is its pauses.  A routine that does not pause but
+// reports progress is timed by its reports, one unit each; one that does
+// neither (the waves) by its copies to the screen, each of which is then
+// one frame.
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
@@ -34,7 +39,7 @@ constexpr LONGLONG kMinQuantum = 1'000;
 constexpr LONGLONG QuantumFor(std::uint32_t delayMs) {
     return std::max<LONGLONG>(kMinQuantum, LONGLONG(delayMs) * 1'000'000 / 100);
 }
-constexpr LONGLONG kReportUnit = 1'000'000;  // a report's worth of time when nothing pauses
+constexpr LONGLONG kReportUnit = 1'000'000;  // a report's or a copy's worth of time when nothing pauses
 
 constexpr COLORREF ToColorRef(std::uint32_t rgb) { return RGB(BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb)); }
 
@@ -134,12 +139,25 @@ int PacedRun::StatusThunk(std::uint32_t percent, std::uintptr_t user) {
     return reinterpret_cast<PacedRun*>(user)->OnStatus(percent);
 }
 
+void PacedRun::CopyThunk(void* user) { static_cast<PacedRun*>(user)->OnCopy(); }
+
+void PacedRun::OnCopy() {
+    ++copies_;
+    if (dryRun_ || cancelled_ || !sampler_) return;
+    if (clock_ == Span::Copies) {
+        now_ += kReportUnit;
+        if (now_ >= next_) next_ = sampler_->Reached(now_);
+    } else {
+        sampler_->Copied(now_ == 0 && reports_ == 0);
+    }
+}
+
 int PacedRun::OnStatus(std::uint32_t percent) {
     ++reports_;
     if (!cancelled_ && sampler_ && sampler_->Stop()) Cancel();
     if (cancelled_) return 0;
     if (dryRun_) return 1;
-    if (reportClock_) {
+    if (clock_ == Span::Reports) {
         // Nothing pauses, so each report is one unit of the transition's
         // clock; the screen is current here.
         now_ += kReportUnit;
@@ -174,34 +192,52 @@ int PacedRun::Measure(Span& span, Sampler* observer) {
     dryRun_ = true;
     now_ = 0;
     next_ = kNever;
-    quantum_ = QuantumFor(PacedDelay(t_));
     reports_ = 0;
+    copies_ = 0;
+    span = Span{};
+    span.delay = PacedDelay(t_);
+    quantum_ = QuantumFor(span.delay);
     IntersectClipRect(screen_.dc, 0, 0, 0, 0);
-    const int result = RunPasses(PacedDelay(t_));
+    soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
+    int result = RunPasses(span.delay);
+    if (result == ResultSuccess && now_ == 0 && reports_ == 0 && copies_ > 0 && span.delay != t_.delay) {
+        // Nothing paused: the delay is not a pause for this code, so it
+        // runs with the one asked for, and its copies are counted again.
+        span.delay = t_.delay;
+        copies_ = 0;
+        result = RunPasses(span.delay);
+    }
+    soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
     SelectClipRgn(screen_.dc, nullptr);
     dryRun_ = false;
     sampler_ = nullptr;
-    span = Span{};
     if (now_ > 0) {
         span.ticks = now_;
     } else if (reports_ > 0) {
         span.ticks = reports_ * kReportUnit;
-        span.reportClock = true;
+        span.clock = Span::Reports;
+    } else if (copies_ > 0) {
+        span.ticks = copies_ * kReportUnit;
+        span.clock = Span::Copies;
     }
     return result;
 }
 
-int PacedRun::Play(std::uint32_t delay, bool reportClock, LONGLONG first, Sampler& sampler) {
+int PacedRun::Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LONGLONG first, Sampler& sampler) {
     HookGuard hooks(this, &PacedRun::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
     sampler_ = &sampler;
-    reportClock_ = reportClock;
+    clock_ = clock;
     cancelled_ = false;
     now_ = 0;
     quantum_ = QuantumFor(delay);
     next_ = first;
     reports_ = 0;
+    copies_ = 0;
     BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+    watchCopies = watchCopies || clock == Span::Copies;
+    if (watchCopies) soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
     const int result = RunPasses(delay);
+    if (watchCopies) soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
     GdiFlush();
     sampler_ = nullptr;
     return result;
@@ -228,6 +264,7 @@ public:
 
     LONGLONG Reached(LONGLONG now) override;
     bool Report(int pass, std::uint32_t percent) override;
+    void Copied(bool first) override;
     bool Stop() override { return CancelRequested(); }
 
 private:
@@ -252,7 +289,16 @@ private:
     std::int64_t delivered_ = 0;
     std::uint32_t percent_ = 0;
     int percentPass_ = 1;  // the pass percent_ belongs to
+    // On the library's own clock, while nothing has paused or reported, the
+    // screen's copies are the frames; the last one handed out may be the end.
+    bool endShown_ = false;
 };
+
+void Runner::Copied(bool first) {
+    if (paced_ || !first || run_.Cancelled()) return;
+    if (Emit(nextIndex_)) ++nextIndex_;
+    endShown_ = true;
+}
 
 LONGLONG Runner::BoundaryOf(std::int64_t index) const {
     if (paced_) return detail::FrameInstant(index, expected_, span_.ticks);
@@ -340,7 +386,7 @@ Result Runner::Run(Image& from, bool release) {
         // Nothing is sampled while the call runs, and it need not pause.
         expected_ = 1;
         cap_ = -1;
-        res.libraryResult = run_.Play(0, false, kNever, *this);
+        res.libraryResult = run_.Play(0, detail::Span::Pauses, false, kNever, *this);
         res.cancelled = CancelRequested();
         if (res.libraryResult == ResultSuccess && !res.cancelled) Emit(0);
         res.cancelled = CancelRequested();
@@ -354,8 +400,8 @@ Result Runner::Run(Image& from, bool release) {
     if (paced_) {
         // A dry run on a screen that clips everything away measures the
         // transition's own length; the real run is then scaled to fit.
-        delay = detail::PacedDelay(t_);
         const int dry = run_.Measure(span_, this);
+        delay = span_.delay;
         if (dry != ResultSuccess && !run_.Cancelled()) {
             res.libraryResult = dry;
             return res;
@@ -375,11 +421,13 @@ Result Runner::Run(Image& from, bool release) {
         res.frames = delivered_;
         return res;
     }
-    res.libraryResult = run_.Play(delay, paced_ && span_.reportClock, Aim(), *this);
+    // Paced, the copies matter only when they are the clock; on the
+    // library's own clock, until something pauses or reports.
+    res.libraryResult = run_.Play(delay, paced_ ? span_.clock : detail::Span::Pauses, !paced_, Aim(), *this);
     const bool stopped = CancelRequested();
     if (!stopped) {
         // The end: what the transition leaves on the screen is the last frame.
-        const std::int64_t last = paced_ ? expected_ - 1 : nextIndex_;
+        const std::int64_t last = paced_ ? expected_ - 1 : nextIndex_ - (endShown_ && run_.Untimed() ? 1 : 0);
         while (nextIndex_ <= last && Emit(nextIndex_)) ++nextIndex_;
         if (!paced_) expected_ = delivered_;
     }

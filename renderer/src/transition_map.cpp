@@ -66,8 +66,7 @@ inline std::uint32_t Opaque(std::uint32_t bgrx, PixelOrder order) {
 // read that reaches the instant asked for, until the next request.
 class TaggedRun final : public detail::Sampler {
 public:
-    TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, std::uint32_t delay,
-              bool reportClock)
+    TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, const detail::Span& span)
         : t_(t), run_(t_, transfer_) {
         error_ = run_.Open(width, height);
         if (error_.empty() && !to_.Create(width, height)) error_ = "the GDI cannot make the pictures' bitmaps";
@@ -79,8 +78,7 @@ public:
             to_.bits[j] = runB ? code.B(1, j) : code.A(1, j);
         }
         transfer_ = detail::EffectTransfer(t_, to_);
-        delay_ = delay;
-        reportClock_ = reportClock;
+        span_ = span;
     }
     ~TaggedRun() override {
         {
@@ -139,7 +137,7 @@ private:
             std::lock_guard lock(m_);
             first = want_;
         }
-        const int r = run_.Play(delay_, reportClock_, first, *this);
+        const int r = run_.Play(span_.delay, span_.clock, false, first, *this);
         std::lock_guard lock(m_);
         result_ = r;
         done_ = true;
@@ -151,8 +149,7 @@ private:
     detail::PacedRun run_;
     Dib to_;
     std::string error_;
-    std::uint32_t delay_ = 1;
-    bool reportClock_ = false;
+    detail::Span span_;
 
     std::thread thread_;
     std::mutex m_;
@@ -200,7 +197,6 @@ struct TransitionMap::Impl {
 
     bool measured = false;
     detail::Span span;
-    std::uint32_t delay = 1;
 
     std::unique_ptr<TaggedRun> a, b;
     // The pieces of the frame the tagged runs stand at.
@@ -246,7 +242,6 @@ bool TransitionMap::Impl::Measure() {
         error = "the transition failed with result " + std::to_string(r);
         return false;
     }
-    delay = detail::PacedDelay(t);
     return true;
 }
 
@@ -255,8 +250,8 @@ bool TransitionMap::Impl::StartTagged() {
     a.reset();
     ++stats.restarts;
     piecesAt = -2;
-    a = std::make_unique<TaggedRun>(t, width, height, code, false, delay, span.reportClock);
-    b = std::make_unique<TaggedRun>(t, width, height, code, true, delay, span.reportClock);
+    a = std::make_unique<TaggedRun>(t, width, height, code, false, span);
+    b = std::make_unique<TaggedRun>(t, width, height, code, true, span);
     if (!a->error().empty()) error = a->error();
     if (!b->error().empty()) error = b->error();
     return error.empty();
@@ -355,7 +350,7 @@ bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, c
         realTo.LoadRaw(to);
     }
     StopAt stop(*real, out, order);
-    const int r = real->Play(delay, span.reportClock, instant, stop);
+    const int r = real->Play(span.delay, span.clock, false, instant, stop);
     if (!stop.reached && r != 1) {
         error = "the transition failed with result " + std::to_string(r);
         return false;

@@ -1,0 +1,75 @@
+// What every drawing and rendering command shares: the options of the
+// transition, the timing and the output, their checks, and the one way out
+// through a sink with a progress bar.
+#pragma once
+
+#include "options.h"
+
+#include <duvivu/render.h>
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace duvivu::cli {
+
+struct RenderJob {
+    std::vector<std::string> pictures;  // render: FROM, TO; ":from"/":to" or missing for the built-ins
+    std::string output;
+    Transition transition;
+    Timing timing;
+    std::string effectText = "12005";  // a code, or "none": the finished picture at once
+    std::string sizeText, fitText = "contain", transparentText, edgeBarText, ropText, rectText, frameText;
+    Fit fit = Fit::Contain;
+    std::optional<long long> frame;
+    bool delayGiven = false, durationGiven = false;
+    bool overwrite = false, quiet = false;
+};
+
+inline bool Still(const RenderJob& job) { return job.timing.still; }
+
+// Ctrl-C and SIGTERM end a render cleanly (nothing is left behind); a
+// closed pipe is an error, not a signal.
+void InstallSignalHandlers();
+bool Interrupted();
+
+// -o OUT and every option of the transition and the timing.
+CLI::App* AddOutput(CLI::App* cmd, RenderJob& job);
+
+// The options of the transition and the output, checked before anything is read or drawn.
+Outcome CheckTransition(RenderJob& job);
+
+// --size, or the size of the first picture given, or the fallback.
+Outcome ResolveSize(const RenderJob& job, std::initializer_list<const Image*> basis, int& width, int& height,
+                    int fallbackWidth = 640, int fallbackHeight = 360);
+
+// Runs one job into its output: the sink, the progress bar, the result.
+using Run = std::function<Result(const Timing& timing, const FrameCallback& onFrame)>;
+Outcome Output(RenderJob& job, int width, int height, std::vector<const Image*> paletteSources,
+               const std::string& what, const Run& run);
+
+// A drawing made off screen on the background, then brought onto it through
+// the transition (or shown at once): the drawing commands' one way out.
+Outcome Reveal(RenderJob& job, Image background, const Drawing& drawing, const std::string& what);
+
+// Only a GIF makes its palette before the frames: the others need no preview.
+bool NeedsPalette(const RenderJob& job);
+
+// A library call that runs the transfer itself, on a screen showing the
+// background; preview (what the call ends on, roughly) helps the GIF palette.
+Outcome Play(RenderJob& job, const Image& background, const Transfer& transfer, const Image* preview,
+             const std::string& what);
+
+// The transition between job.pictures (files, or the built-ins).
+Outcome RenderPictures(RenderJob& job);
+
+// The backdrop and the output size together: --size, else the backdrop
+// picture's size, else the size of `basis`, else 640x360 (or 400x300).
+Outcome Canvas(RenderJob& job, const std::string& backdropText, const std::string& option, const Image* basis,
+               Image& out, bool small = false);
+
+}  // namespace duvivu::cli
