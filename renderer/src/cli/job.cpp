@@ -2,6 +2,7 @@
 
 #include "progress_bar.h"
 #include "../sinks/sink.h"
+#include "../temp_file.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -32,6 +33,7 @@ void InstallSignalHandlers() {
 
 
 bool Interrupted() { return gInterrupted.load(); }
+const std::atomic<bool>* InterruptFlag() { return &gInterrupted; }
 
 std::optional<Failure> CheckTransition(RenderJob& job) {
     if (job.output.empty()) return Usage("no output given (-o OUT)");
@@ -134,6 +136,7 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     sc.width = width;
     sc.height = height;
     sc.paletteSources = std::move(paletteSources);
+    sc.encode = job.encode;
     if (t.edgeBarWidth > 0) sc.fixedColors.push_back(t.edgeBarColor);
     std::string error;
     std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
@@ -231,6 +234,11 @@ std::optional<Failure> RenderPictures(RenderJob& job) {
     if (job.pictures.size() > 2) return Usage("at most two pictures, FROM and TO");
     while (job.pictures.size() < 2) job.pictures.emplace_back();
     if (auto f = CheckTransition(job)) return f;
+    // A clip in either place (or an offset into FROM) makes it a run between clips.
+    bool clips = job.offset.has_value();
+    for (const std::string& name : job.pictures)
+        if (!name.empty() && name[0] != ':' && PathExists(name) && !IsPictureFile(name)) clips = true;
+    if (clips) return RenderClips(job);
     if (!job.sizeText.empty()) {
         int w, h;
         if (auto f = ParseSize(job.sizeText, w, h)) return f;
@@ -269,7 +277,8 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--edge-bar", job.edgeBarText, "bar ahead of a moving edge: WIDTH[:#rrggbb] (white)");
     cmd->add_option("--rop", job.ropText, "raster operation: SRCCOPY, SRCINVERT, ... or 0xHEX");
     cmd->add_option("--rect", job.rectText, "X,Y,W,H: only this part of the picture changes");
-    cmd->add_option("--fps", job.timing.fps, "output frames per second (default 30)");
+    cmd->add_option("--fps", job.timing.fps, "output frames per second (default 30; between clips FROM's rate)")
+        ->each([&job](const std::string&) { job.fpsGiven = true; });
     cmd->add_option("--duration", job.timing.duration,
                     "seconds the transition lasts (default 2, or the library's clock when --delay is given)")
         ->each([&job](const std::string&) { job.durationGiven = true; });
@@ -277,6 +286,11 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--fit", job.fitText, "pictures of another size: contain (on black, default), cover or stretch");
     cmd->add_option("--frame", job.frameText,
                     "for a .png output: write frame K (0 is the first picture) instead of the last");
+    cmd->add_option("--codec", job.encode.codec,
+                    "video encoder as libavcodec names it (default libx264; .webm libvpx-vp9)");
+    cmd->add_option("--crf", job.encode.crf, "video quality, lower is better (default 18; VP9 32)");
+    cmd->add_option("--preset", job.encode.preset, "the encoder's preset (default veryfast; VP9: realtime)");
+    cmd->add_option("--pix-fmt", job.encode.pixelFormat, "video pixel format (default yuv420p)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }
@@ -284,7 +298,7 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
 CLI::App* AddOutput(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("-o,--output", job.output,
                     "OUT: name.png (last frame, or --frame K), DIR/ or name-%04d.png (PNG sequence), "
-                    "name.webp, name.gif, name.mp4/.webm/.mkv (through ffmpeg), - (raw BGRA on stdout)")
+                    "name.webp, name.gif, name.mp4/.mov/.mkv/.webm (video), - (raw BGRA on stdout)")
         ->required();
     AddTransitionOptions(cmd, job);
     return cmd;
