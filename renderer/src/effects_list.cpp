@@ -2,6 +2,8 @@
 
 #include "common/effect/dispatch.h"
 
+#include <duvivu/defaults.h>
+
 #include <cstdio>
 
 namespace duvivu {
@@ -109,6 +111,12 @@ void ListJson(std::ostream& out, const std::string& family) {
                 }
                 out << '}';
             }
+            // The defaults, with the grain of a 640x360 picture in 60 frames (2 s at 30 fps).
+            const FamilyDefaults& d = DefaultsFor(code);
+            out << ", \"defaults\": {\"grain\": " << DefaultGrain(d, 640, 360, 60)
+                << ", \"grainDivisor\": " << d.grainDivisor << ", \"speed\": " << d.speed
+                << ", \"cycles\": " << d.cycles << ", \"speedMin\": " << d.speedMin
+                << ", \"speedMax\": " << d.speedMax << '}';
             out << '}';
         }
     }

@@ -43,6 +43,10 @@ LONGLONG FrameInstant(std::int64_t index, std::int64_t frames, LONGLONG span);
 // in floating point then gives FrameInstant(i, n)).
 LONGLONG ProgressInstant(double progress, LONGLONG span);
 
+// t with the grain, speed and cycles its family takes when they are 0, for
+// pictures of width x height (t's rectangle, when it has one) in `frames`.
+Transition Effective(const Transition& t, int width, int height, std::int64_t frames);
+
 // The delay a paced run pauses with (1 ms when the transition asks for none).
 std::uint32_t PacedDelay(const Transition& t);
 

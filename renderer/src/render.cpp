@@ -10,6 +10,7 @@
 // reports progress is timed by its reports, one unit each; one that does
 // neither (the waves) by its copies to the screen, each of which is then
 // one frame.
+#include <duvivu/defaults.h>
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
@@ -92,6 +93,11 @@ LONGLONG ProgressInstant(double progress, LONGLONG span) {
     const long double whole = std::nearbyint(t);
     const long double ticks = std::fabs(t - whole) < 1e-4L ? whole : std::ceil(t);
     return ticks >= (long double)kNever ? kNever : std::max<LONGLONG>(0, LONGLONG(ticks));
+}
+
+Transition Effective(const Transition& t, int width, int height, std::int64_t frames) {
+    const Rect area = t.rect.value_or(Rect{0, 0, width, height});
+    return WithDefaults(t, area.width, area.height, frames);
 }
 
 std::uint32_t PacedDelay(const Transition& t) { return t.delay == 0 ? 1 : t.delay; }
@@ -276,7 +282,7 @@ private:
     }
     void ReportProgress();
 
-    const Transition& t_;
+    Transition t_;  // with the family's defaults filled in by Run
     const Timing& timing_;
     const FrameCallback& onFrame_;
     detail::PacedRun run_;
@@ -381,6 +387,9 @@ Result Runner::Run(Image& from, bool release) {
     if (!res.error.empty()) return res;
     run_.LoadFrom(from);
     if (release) from = Image{};
+    const std::int64_t nominalFrames =
+        timing_.duration > 0 ? std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps)) : 60;
+    t_ = detail::Effective(t_, run_.Screen().width, run_.Screen().height, nominalFrames);
 
     if (timing_.still) {
         // Nothing is sampled while the call runs, and it need not pause.

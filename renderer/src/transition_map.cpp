@@ -187,7 +187,8 @@ private:
 }  // namespace
 
 struct TransitionMap::Impl {
-    Impl(const Transition& tr, int w, int h) : t(tr), width(w), height(h), code(std::uint32_t(w) * std::uint32_t(h)) {}
+    Impl(const Transition& tr, int w, int h, std::int64_t frames)
+        : t(detail::Effective(tr, w, h, frames)), width(w), height(h), code(std::uint32_t(w) * std::uint32_t(h)) {}
 
     const Transition t;
     const int width, height;
@@ -373,8 +374,8 @@ bool TransitionMap::Impl::Frame(LONGLONG instant, const std::uint32_t* from, con
     return RealRun(instant, from, to, out, order);
 }
 
-TransitionMap::TransitionMap(const Transition& t, int width, int height)
-    : impl_(std::make_unique<Impl>(t, width, height)) {
+TransitionMap::TransitionMap(const Transition& t, int width, int height, std::int64_t frames)
+    : impl_(std::make_unique<Impl>(t, std::max(width, 0), std::max(height, 0), std::max<std::int64_t>(frames, 2))) {
     impl_->error = detail::CheckSize(width, height);
     if (impl_->error.empty()) impl_->error = detail::CheckRect(t, width, height);
     if (impl_->error.empty() && t.passes > 64) impl_->error = "at most 64 passes";

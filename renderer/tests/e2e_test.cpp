@@ -266,8 +266,8 @@ TEST_F(RendererTool, BadInputIsRefusedWithOneLine) {
         {{"list", "--family", "nonesuch"}, "nonesuch"},
         {{"frobnicate"}, "frobnicate"},
         {{"render", "--frame", "3", "-o", dir / "f.webp"}, "--frame"},
-        // The library's own refusal: a wave needs a speed of 1..256.
-        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "invalid parameter"},
+        // What the library would refuse is caught first, with the range: a wave needs a speed of 1..256.
+        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "--speed 0: effect 18000 (waves) takes a speed of 1 to 256"},
     };
     const std::vector<std::string> before = dir.List();
     for (const Case& c : cases) {

@@ -189,9 +189,11 @@ TEST(TransitionMap, RefusesWhatCannotRun) {
     Transition outside = Make(2000);
     outside.rect = Rect{5, 5, 20, 20};
     EXPECT_FALSE(TransitionMap(outside, 10, 10).error().empty());
-    // A transition the library refuses (grain 0) fails at its first frame
-    // after the first picture, and says why.
-    TransitionMap refused(Make(2000, 0), 8, 8);
+    // A transition the library refuses (a wave's speed beyond 256) fails at
+    // its first frame after the first picture, and says why.
+    Transition wave = Make(18000);
+    wave.speed = 300;
+    TransitionMap refused(wave, 8, 8);
     std::vector<std::uint32_t> a(64, 1), b(64, 2), out(64);
     EXPECT_TRUE(refused.Compose(0, 5, a.data(), b.data(), out.data()));
     EXPECT_FALSE(refused.Compose(2, 5, a.data(), b.data(), out.data()));

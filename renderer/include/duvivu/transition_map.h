@@ -40,9 +40,11 @@ enum class PixelOrder { BGRA, RGBA };
 
 class TransitionMap {
 public:
-    // A map for `t` between pictures of width x height.  An invalid size or
-    // rectangle leaves the map unusable: error() says why.
-    TransitionMap(const Transition& t, int width, int height);
+    // A map for `t` between pictures of width x height, shown in `frames`
+    // frames: a grain, speed or cycles of 0 takes its family's default for
+    // that many frames, as RunTransition does for Timing{fps, frames / fps}.
+    // An invalid size or rectangle leaves the map unusable: error() says why.
+    TransitionMap(const Transition& t, int width, int height, std::int64_t frames = 60);
     ~TransitionMap();
     TransitionMap(const TransitionMap&) = delete;
     TransitionMap& operator=(const TransitionMap&) = delete;
