@@ -262,7 +262,7 @@ using detail::LONGLONG;
 class Runner final : public detail::Sampler {
 public:
     Runner(const Transition& t, const Timing& timing, const FrameCallback& onFrame, const Transfer& transfer)
-        : t_(t), timing_(timing), onFrame_(onFrame), run_(t, transfer) {}
+        : t_(t), timing_(timing), onFrame_(onFrame), run_(t_, transfer) {}
 
     // The first picture is copied into the GDI's bitmaps; with release set
     // the caller's copy is freed right after, so that a long run holds it once.
