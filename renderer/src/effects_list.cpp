@@ -12,11 +12,8 @@ namespace {
 constexpr const char* kQuadrantKeys[4] = {"top_left", "top_right", "bottom_left", "bottom_right"};
 constexpr const char* kQuadrantShort[4] = {"TL", "TR", "BL", "BR"};
 
-// What a quadrant digit means in a built parametric family; for a family
-// that is not built the listing shows the digits themselves.
-const char* DigitMeaning(const duv::DispatchRow& row, int digit) {
-    return row.built ? duv::QuadrantDigitMeaning(digit) : nullptr;
-}
+// What a quadrant digit means in a parametric family.
+const char* DigitMeaning(const duv::DispatchRow&, int digit) { return duv::QuadrantDigitMeaning(digit); }
 
 std::string JsonString(const std::string& s) {
     std::string out = "\"";
@@ -82,7 +79,6 @@ void ListText(std::ostream& out, const std::string& family) {
                 }
                 out << ']';
             }
-            if (!row.built) out << " (not built yet: copies at once)";
             out << '\n';
         }
     }
@@ -98,7 +94,7 @@ void ListJson(std::ostream& out, const std::string& family) {
             first = false;
             out << "{\"code\": " << code << ", \"family\": " << JsonString(row.family)
                 << ", \"description\": " << JsonString(row.description)
-                << ", \"built\": " << (row.built ? "true" : "false") << ", \"first\": " << row.first
+                << ", \"built\": true, \"first\": " << row.first
                 << ", \"last\": " << row.last << ", \"parametric\": " << (row.parametric ? "true" : "false");
             if (row.parametric) {
                 const duv::Digits d = duv::DigitsOf(row, code);
@@ -126,7 +122,7 @@ void ListJson(std::ostream& out, const std::string& family) {
 std::vector<DemoCode> DemoCodes() {
     std::vector<DemoCode> out;
     for (const duv::DispatchRow& row : duv::DispatchTable()) {
-        if (!row.built || std::string(row.family) == "plain") continue;
+        if (std::string(row.family) == "plain") continue;
         bool seen = false;
         for (const DemoCode& d : out) seen = seen || d.family == row.family;
         if (!seen) out.push_back({row.first, row.family, row.description});

@@ -20,9 +20,8 @@ bool UndefinedIrisCode(int code) { return (code > 15035 && code < 16000) || (cod
 std::vector<int> BuiltCodes() {
     std::vector<int> codes = {0, 999, 2555};  // the plain copy and two codes without a routine
     for (const auto& row : duv::DispatchTable())
-        if (row.built)
-            for (int code = row.first; code <= row.last; ++code)
-                if (!UndefinedIrisCode(code) || code == 15036 || code == 16999) codes.push_back(code);
+        for (int code = row.first; code <= row.last; ++code)
+            if (!UndefinedIrisCode(code) || code == 15036 || code == 16999) codes.push_back(code);
     return codes;
 }
 
