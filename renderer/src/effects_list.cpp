@@ -1,5 +1,7 @@
 #include "effects_list.h"
 
+#include <duvivu/defaults.h>
+
 #include <cctype>
 #include <cstdio>
 #include <sstream>
@@ -157,6 +159,11 @@ void ListJson(std::ostream& out, const ListFilter& filter) {
             }
             out << '}';
         }
+        // The defaults, with the grain of a 640x360 picture in 60 frames (2 s at 30 fps).
+        const FamilyDefaults& d = DefaultsFor(e->code);
+        out << ", \"defaults\": {\"grain\": " << DefaultGrain(d, 640, 360, 60) << ", \"grainDivisor\": " << d.grainDivisor
+            << ", \"speed\": " << d.speed << ", \"cycles\": " << d.cycles << ", \"speedMin\": " << d.speedMin
+            << ", \"speedMax\": " << d.speedMax << '}';
         out << '}';
     }
     out << "\n]}\n";

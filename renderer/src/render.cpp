@@ -5,6 +5,12 @@
 // boundary.  What runs on the screen is a Transfer: Qor_EfxEffectBlt from
 // TO for a transition between two pictures, or a library call that runs
 // the transfer itself; the sampler cannot tell them apart.
+//
+// The transition's clock is its pauses.  A routine that does not pause but
+// reports progress is timed by its reports, one unit each; one that does
+// neither (the waves) by its copies to the screen, each of which is then
+// one frame.
+#include <duvivu/defaults.h>
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
@@ -36,7 +42,7 @@ constexpr LONGLONG kMinQuantum = 1'000;
 constexpr LONGLONG QuantumFor(std::uint32_t delayMs) {
     return std::max<LONGLONG>(kMinQuantum, LONGLONG(delayMs) * 1'000'000 / 100);
 }
-constexpr LONGLONG kReportUnit = 1'000'000;     // a report's worth of time when nothing pauses
+constexpr LONGLONG kReportUnit = 1'000'000;  // a report's or a copy's worth of time when nothing pauses
 
 class Runner;
 
@@ -73,6 +79,11 @@ private:
     static int StatusThunk(std::uint32_t percent, std::uintptr_t user) {
         return reinterpret_cast<Runner*>(user)->OnStatus(percent);
     }
+    static void CopyThunk(void* user) { static_cast<Runner*>(user)->OnCopy(); }
+    void OnCopy();
+    // True while nothing has paused or reported since the run began: the
+    // screen's copies are then the frames.
+    bool CopiesAreFrames() const { return clock_.now == 0 && reports_ == 0; }
     int RunPasses();  // the library result of the last pass run
     bool Emit(std::int64_t index);
     LONGLONG BoundaryOf(std::int64_t index) const;
@@ -88,7 +99,7 @@ private:
     }
     void ReportProgress();
 
-    const Transition& t_;
+    Transition t_;  // with the family's defaults filled in by Run
     const Timing& timing_;
     const FrameCallback& onFrame_;
     const Transfer& transfer_;
@@ -97,8 +108,11 @@ private:
 
     bool dryRun_ = false;
     bool reportClock_ = false;  // the timeline is the reports: nothing pauses
+    bool copyClock_ = false;    // the timeline is the copies: nothing pauses or reports
+    bool endShown_ = false;     // the last frame handed out is what the screen holds
     std::uint32_t delay_ = 0;
     std::int64_t reports_ = 0;
+    std::int64_t copies_ = 0;
     int pass_ = 1;
     std::uint32_t percent_ = 0;
 
@@ -141,6 +155,19 @@ bool Runner::Emit(std::int64_t index) {
     }
     ReportProgress();
     return true;
+}
+
+void Runner::OnCopy() {
+    ++copies_;
+    if (dryRun_ || cancelled_) return;
+    if (copyClock_) {
+        clock_.now += kReportUnit;
+        if (clock_.now >= clock_.next) Cross(clock_.now);
+    } else if (CopiesAreFrames()) {
+        // The library's own clock, and nothing has paused yet: the copy is the next frame.
+        if (Emit(nextIndex_)) ++nextIndex_;
+        endShown_ = true;
+    }
 }
 
 void Runner::Cross(LONGLONG now) {
@@ -265,6 +292,11 @@ Result Runner::Run(Image& from, bool release) {
     }
     from_.Load(from);
     if (release) from = Image{};
+    // Without a frame count of its own, an animation is taken as 2 s at 30 fps.
+    const std::int64_t nominalFrames =
+        timing_.duration > 0 ? std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps)) : 60;
+    const Rect area = t_.rect.value_or(Rect{0, 0, from_.width, from_.height});
+    t_ = WithDefaults(t_, area.width, area.height, nominalFrames);
 
     HookGuard hooks(&clock_, &Runner::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
     if (timing_.still) {
@@ -293,7 +325,16 @@ Result Runner::Run(Image& from, bool release) {
         // transition's own length; the real run is then scaled to fit.
         dryRun_ = true;
         IntersectClipRect(screen_.dc, 0, 0, 0, 0);
-        const int dry = RunPasses();
+        soft::SetTransferObserver(screen_.dc, &Runner::CopyThunk, this);
+        int dry = RunPasses();
+        if (dry == ResultSuccess && clock_.now == 0 && reports_ == 0 && copies_ > 0 && delay_ != t_.delay) {
+            // Nothing paused: the delay is not a pause for this code, so it
+            // runs with the one asked for, and its copies are counted again.
+            delay_ = t_.delay;
+            copies_ = 0;
+            dry = RunPasses();
+        }
+        soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
         SelectClipRgn(screen_.dc, nullptr);
         dryRun_ = false;
         if (dry != ResultSuccess && !cancelled_) {
@@ -310,6 +351,9 @@ Result Runner::Run(Image& from, bool release) {
         } else if (reports_ > 0) {
             reportClock_ = true;
             scale_ = target / (double(reports_) * kReportUnit / kFrequency);
+        } else if (copies_ > 0) {
+            copyClock_ = true;
+            scale_ = target / (double(copies_) * kReportUnit / kFrequency);
         } else {
             scale_ = 0;  // instantaneous: every frame after the first shows the end
         }
@@ -326,11 +370,16 @@ Result Runner::Run(Image& from, bool release) {
         return res;
     }
     Aim();
+    // Paced, the copies matter only when they are the clock; on the
+    // library's own clock, until something pauses or reports.
+    const bool watchCopies = copyClock_ || !paced;
+    if (watchCopies) soft::SetTransferObserver(screen_.dc, &Runner::CopyThunk, this);
     res.libraryResult = RunPasses();
+    if (watchCopies) soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
     const bool stopped = cancelled_ || CancelRequested();
     if (!stopped) {
         // The end: what the transition leaves on the screen is the last frame.
-        const std::int64_t last = paced ? expected_ - 1 : nextIndex_;
+        const std::int64_t last = paced ? expected_ - 1 : nextIndex_ - (endShown_ && CopiesAreFrames() ? 1 : 0);
         while (nextIndex_ <= last && Emit(nextIndex_)) ++nextIndex_;
         if (!paced) expected_ = delivered_;
     }

@@ -1,7 +1,7 @@
 // End-to-end tests of the duvivu executable: what it writes decodes with the
 // codec libraries, has the frames fps x duration asks for, starts on FROM and
 // ends on TO; bad input gives one line, exit status 2 and no file.
-#include "tool.h"
+#include "renderer_tool.h"
 
 #include <duvivu15r_catalogue.h>
 
@@ -26,37 +26,6 @@ namespace duvivu::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kW = 64, kH = 48;
-
-class RendererTool : public ::testing::Test {
-protected:
-    void SetUp() override {
-        from = PatternA(kW, kH);
-        to = PatternB(kW, kH);
-        ASSERT_TRUE(WritePngFile(dir / "from.png", from));
-        ASSERT_TRUE(WritePngFile(dir / "to.png", to));
-    }
-    // A render of from.png -> to.png with extra arguments.
-    RunResult Render(std::vector<std::string> args, const std::string& stdoutPath = "") {
-        std::vector<std::string> all = {"render", dir / "from.png", dir / "to.png", "-q"};
-        all.insert(all.end(), args.begin(), args.end());
-        return RunTool(all, stdoutPath);
-    }
-    std::vector<Image> RawFrames(std::vector<std::string> args) {
-        const std::string raw = dir / "frames.raw";
-        args.insert(args.end(), {"-o", "-"});
-        const RunResult r = Render(args, raw);
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::ifstream in(raw, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        fs::remove(raw);
-        EXPECT_EQ(bytes.size() % (kW * kH * 4), 0u);
-        return SplitRaw(bytes, kW, kH);
-    }
-    TempDir dir;
-    Image from, to;
-};
 
 // Every kind of output decodes with the library that reads it, and shows
 // the transition from FROM to TO.
@@ -299,8 +268,8 @@ TEST_F(RendererTool, BadInputIsRefusedWithOneLine) {
         {{"list", "--family", "nonesuch"}, "nonesuch"},
         {{"frobnicate"}, "frobnicate"},
         {{"render", "--frame", "3", "-o", dir / "f.webp"}, "--frame"},
-        // The library's own refusal: a wave needs a speed of 1..256.
-        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "invalid parameter"},
+        // What the library would refuse is caught first, with the range: a wave needs a speed of 1..256.
+        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "--speed 0: effect 18000 (waves) takes a speed of 1 to 256"},
     };
     const std::vector<std::string> before = dir.List();
     for (const Case& c : cases) {

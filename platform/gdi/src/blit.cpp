@@ -242,6 +242,7 @@ namespace {
     if (w < 0) dx += w + 1, sx += w + 1, w = -w;
     if (h < 0) dy += h + 1, sy += h + 1, h = -h;
     raster::RunBlit(*dst, raster::MakeRect(dx, dy, w, h), src, raster::Clamp30(sx - dx), raster::Clamp30(sy - dy), op);
+    Observed(*dst);
     return TRUE;
 }
 
@@ -250,7 +251,7 @@ namespace {
 // A dissolve's cell as a straight line: SRCCOPY of 1 to 8 pixels a row
 // between two surfaces of one format (16 bpp and up), inside the
 // destination's one-rectangle clip and inside the source bitmap, no
-// recorder.  That is the Copy fast path's small move with the clipping, the
+// recorder or observer.  That is the Copy fast path's small move with the clipping, the
 // job set-up and the table look-up folded away: the rectangle is already
 // clipped when it lies inside both bounds.  Everything else, and everything
 // while the generic path is forced, goes through BlitAnyCase.
@@ -263,7 +264,8 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, i
     {
         Dc* dst;
         Dc* src;
-        if (!detail::handles::FindDcs(hdst, hsrc, dst, src) || dst->recorder || dst->clipDirty) goto anyCase;
+        if (!detail::handles::FindDcs(hdst, hsrc, dst, src) || dst->recorder || dst->observer || dst->clipDirty)
+            goto anyCase;
         // Target() when cached; EffectiveClip() while clean.
         const Surface* d = dst->targetCache;
         const Surface* s = src->targetCache;

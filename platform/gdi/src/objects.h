@@ -168,6 +168,8 @@ struct Dc : Object {
     std::vector<DcState> saved;
     bool isScreen = false;            // "DISPLAY" / GetDC(nullptr)
     soft::Recording* recorder = nullptr;
+    soft::TransferObserver observer = nullptr;
+    void* observerUser = nullptr;
 
     // The clip in device coordinates intersected with the target's bounds,
     // rebuilt only when the clip, the selected bitmap or the screen changes
@@ -251,6 +253,11 @@ inline soft::RecordedOp TransferRecord(soft::OpKind kind, int x, int y, int widt
     rec.srcWidth = srcWidth;
     rec.srcHeight = srcHeight;
     return rec;
+}
+
+// Tells the DC's transfer observer, if one is attached, that a transfer has drawn.
+inline void Observed(const Dc& dc) {
+    if (dc.observer) dc.observer(dc.observerUser);
 }
 
 // Appends op to the DC's recorder, if one is attached.

@@ -54,7 +54,9 @@ struct Rect {
 // 0x00RRGGBB.
 struct Transition {
     int effect = 12005;  // the cell dissolve
-    int grain = 8;
+    // grain, speed and cycles left at 0 take the defaults of the code's
+    // family for the picture's size and the frame count (duvivu/defaults.h).
+    int grain = 0;
     std::uint32_t delay = 10;  // milliseconds the library pauses after a step
     int speed = 0;
     int cycles = 0;

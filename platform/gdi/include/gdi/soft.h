@@ -50,6 +50,12 @@ using Recording = std::vector<RecordedOp>;
 // stop recording before it goes away.
 void SetRecorder(HDC dc, Recording* out);
 
+// Calls observer(user) after every BitBlt and StretchBlt into `dc` has drawn
+// (null stops): a renderer hands out the screen there when what draws on it
+// neither pauses nor reports progress.
+using TransferObserver = void (*)(void* user);
+void SetTransferObserver(HDC dc, TransferObserver observer, void* user);
+
 // The performance counter reads this clock when installed (null restores
 // the monotonic clock).  Frequency and count are in the clock's own ticks.
 struct Clock {
