@@ -31,7 +31,9 @@ enum {
     DuvTraitBandWidth = 0x10,  /* takes its band width from edgeBarWidth (no bar is drawn) */
     DuvTraitTint = 0x20,       /* tints with edgeBarColor */
     DuvTraitSpeedCycles = 0x40,/* reads speed and cycles */
-    DuvTraitDigits = 0x80      /* reads four quadrant digits from the code */
+    DuvTraitDigits = 0x80,     /* reads four quadrant digits from the code */
+    DuvTraitSpeedRange = 0x100,/* refuses a speed outside 1..256 */
+    DuvTraitScrolls = 0x200    /* moves the destination's own pixels: a pass other than 1 is a whole transfer */
 };
 
 typedef struct DuvCodeRange {

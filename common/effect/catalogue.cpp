@@ -14,25 +14,25 @@
 namespace duv {
 namespace {
 
-// What the routine of a row does beyond the rectangle and the grain.
+// What the routine of a row does beyond the rectangle and the grain, from
+// the row's traits and its kind.
 std::uint32_t RowTraits(const DispatchRow& row) {
-    const std::int32_t first = row.first;
+    const FamilyTraits& f = row.traits;
     std::uint32_t t = 0;
-    // The entry point runs 17000-22001 as single-pass transfers, the pushes
-    // turn every later pass into a whole push, and the fades copy with
-    // SRCCOPY whatever the pass: only the other codes honour the passes.
-    const bool singlePass = (first >= 17000 && first <= 22001) || (first >= 5000 && first <= 5263) ||
-                            (first >= 24000 && first <= 24002) || first == 1001;
-    if (!singlePass) t |= DuvTraitMultiPass;
-    // The peels, swaps, streaks, fades and waves report nothing; the waves
-    // do not pause either (their delay is the phase step).
-    const bool silent = (first >= 18000 && first <= 22001) || (first >= 24000 && first <= 24002) || first == 1001;
-    if (!silent) t |= DuvTraitReports;
-    if (first != 1000 && first != 1001 && !(first >= 18000 && first <= 18003)) t |= DuvTraitPauses;
-    if (first == 2000) t |= DuvTraitEdgeBar;
-    if (first >= 7000 && first <= 7263) t |= DuvTraitBandWidth;
-    if (first == 24000) t |= DuvTraitTint;
+    if (f.reportsProgress) t |= DuvTraitReports;
+    // The fades copy with SRCCOPY whatever the pass: each pass is the whole
+    // fade.
+    const bool fades = row.first == EffectFadeFirst;
+    if (!f.singlePass && !f.scrolls && !fades && row.routine != DrawNothing) t |= DuvTraitMultiPass;
+    if (f.scrolls) t |= DuvTraitScrolls;
+    // Every routine but the plain ones and the waves (whose delay is the
+    // wave's phase step) pauses between its steps.
+    if (std::strcmp(row.family, "plain") != 0 && !row.bitmapRoutine) t |= DuvTraitPauses;
     if (row.bitmapRoutine) t |= DuvTraitSpeedCycles;
+    if (f.checksSpeed.first <= f.checksSpeed.last) t |= DuvTraitSpeedRange;
+    if (row.first == EffectWipeFirst) t |= DuvTraitEdgeBar;
+    if (row.first >= EffectFoldFirst && row.last <= EffectQuadrantFoldLast) t |= DuvTraitBandWidth;
+    if (fades) t |= DuvTraitTint;
     if (row.parametric) t |= DuvTraitDigits;
     return t;
 }
@@ -51,13 +51,13 @@ struct Catalogue {
     }
 };
 
-// Codes 2000-2003 alone of their row draw the bar, only 24002 of the fades
+// Only 18000-18002 of the waves check their speed, only 24002 of the fades
 // tints, and 20004 makes no step: the row's traits narrowed to the code.
 std::uint32_t CodeTraits(const DispatchRow& row, std::int32_t code) {
     std::uint32_t t = RowTraits(row);
-    if (row.first == 2000 && code > 2003) t &= ~std::uint32_t(DuvTraitEdgeBar);
-    if (row.first == 24000 && code != 24002) t &= ~std::uint32_t(DuvTraitTint);
-    if (code == 20004) t &= ~std::uint32_t(DuvTraitPauses);  // no peel: one copy
+    if (!row.ChecksSpeed(code)) t &= ~std::uint32_t(DuvTraitSpeedRange);
+    if (row.first == EffectFadeFirst && code != EffectFadeLast) t &= ~std::uint32_t(DuvTraitTint);
+    if (code == EffectMirrorPeelLast) t &= ~std::uint32_t(DuvTraitPauses);  // no peel: one copy
     return t;
 }
 
@@ -82,8 +82,9 @@ Catalogue Build() {
         const std::size_t f = std::size_t(family - c.families.data());
         std::vector<DuvCodeRange>& ranges = c.ranges[f];
         for (std::int32_t code = row->first; code <= row->last; ++code) {
-            std::string text = c.texts[f] ? c.texts[f]->describe(code) : std::string(row->description);
-            if (text.empty()) continue;  // the routine refuses the code
+            if (!row->Defines(code)) continue;  // the routine refuses the code
+            std::string text = c.texts[f] ? c.texts[f]->describe(code) : std::string();
+            if (text.empty()) text = row->description;  // a row the words do not know yet
             c.descriptions.push_back(std::move(text));
             DuvEffectInfo e{};
             e.code = code;

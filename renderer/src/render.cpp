@@ -483,7 +483,7 @@ EffectInfo DescribeEffect(int code) {
     info.last = info.known ? row.last : effect;
     info.family = row.family;
     info.description = info.known ? row.description : "unknown code: copies at once";
-    info.built = info.known && row.built;
+    info.built = info.known;  // every row has its routine
     info.parametric = row.parametric && info.known;
     if (info.parametric) {
         const duv::Digits d = duv::DigitsOf(row, effect);
