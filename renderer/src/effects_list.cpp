@@ -147,7 +147,7 @@ void ListJson(std::ostream& out, const ListFilter& filter) {
         out << (first ? "\n  " : ",\n  ");
         first = false;
         out << "{\"code\": " << e->code << ", \"family\": " << JsonString(e->family->name)
-            << ", \"description\": " << JsonString(e->description) << ", \"plain\": " << (e->plain ? "true" : "false")
+            << ", \"description\": " << JsonString(e->description) << ", \"plain\": " << (e->plain ? "true" : "false") << ", \"built\": true"
             << ", \"traits\": " << JsonTraits(e->traits) << ", \"first\": " << e->rowFirst
             << ", \"last\": " << e->rowLast << ", \"parametric\": " << (e->digitCount ? "true" : "false");
         if (e->digitCount) {

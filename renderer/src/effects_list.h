@@ -30,8 +30,9 @@ std::vector<const DuvEffectInfo*> Select(const ListFilter& filter);
 void ListText(std::ostream& out, const ListFilter& filter);
 // {"families": [{"name", "title", "ranges": [{"first", "last"}], "count",
 //   "traits"}], "effects": [{"code", "family", "description", "plain",
-//   "traits", "first", "last", "parametric", "quadrants": {...}}]}: stable
-// for scripts.  "first" and "last" are the dispatch row that runs the code.
+//   "built", "traits", "first", "last", "parametric", "quadrants": {...},
+//   "defaults"}]}: stable for scripts.  "first" and "last" are the dispatch
+// row that runs the code; "built" is always true (every listed code runs).
 void ListJson(std::ostream& out, const ListFilter& filter);
 
 // The names of a trait set, in bit order ("reports", "pauses", ...).
