@@ -155,11 +155,25 @@ OpClass Classify(unsigned op, bool identity, const Pattern* pat, const Surface& 
 }  // namespace
 
 void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned op) {
+    RunBlitRects(dstDc, std::span<const RECT>(&r, 1), srcDc, srcDx, srcDy, op);
+}
+
+void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, int srcDy, unsigned op) {
     op &= 0xFF;
     const Surface* dst = dstDc.Target();
-    if (!dst || !dst->top || op == 0xAA) return;
+    if (!dst || !dst->top || op == 0xAA || rects.empty()) return;
     const Region& clip = EffectiveClip(dstDc);
-    RECT bounds = Intersect(r, clip.Extents());
+    RECT all = rects[0];
+    for (const RECT& r : rects.subspan(1)) {
+        if (EmptyRect(r)) continue;
+        if (EmptyRect(all)) {
+            all = r;
+            continue;
+        }
+        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+    }
+    RECT bounds = Intersect(all, clip.Extents());
     if (EmptyRect(bounds)) return;
 
     const bool usesS = RopUsesSource(op), usesP = RopUsesPattern(op);
@@ -213,7 +227,21 @@ void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned
     }
 
     const SpanFn span = SelectSpan(cls, job.src ? FormatOf(*job.src) : kNone, FormatOf(*dst));
-    ForEachClipRect(clip, bounds, job.bottomUp, [&](const RECT& c) { span(job, c); });
+    const bool oneClip = clip.Rects().size() == 1;  // then bounds lie inside it
+    const auto run = [&](const RECT& r) {
+        const RECT part = Intersect(r, bounds);
+        if (EmptyRect(part)) return;
+        if (oneClip) {
+            span(job, part);
+        } else {
+            ForEachClipRect(clip, part, job.bottomUp, [&](const RECT& c) { span(job, c); });
+        }
+    };
+    if (job.bottomUp) {
+        for (auto it = rects.rbegin(); it != rects.rend(); ++it) run(*it);
+    } else {
+        for (const RECT& r : rects) run(r);
+    }
 }
 
 }  // namespace gdi::detail::raster
@@ -242,6 +270,7 @@ namespace {
     if (w < 0) dx += w + 1, sx += w + 1, w = -w;
     if (h < 0) dy += h + 1, sy += h + 1, h = -h;
     raster::RunBlit(*dst, raster::MakeRect(dx, dy, w, h), src, raster::Clamp30(sx - dx), raster::Clamp30(sy - dy), op);
+    Observed(*dst);
     return TRUE;
 }
 
@@ -250,7 +279,7 @@ namespace {
 // A dissolve's cell as a straight line: SRCCOPY of 1 to 8 pixels a row
 // between two surfaces of one format (16 bpp and up), inside the
 // destination's one-rectangle clip and inside the source bitmap, no
-// recorder.  That is the Copy fast path's small move with the clipping, the
+// recorder or observer.  That is the Copy fast path's small move with the clipping, the
 // job set-up and the table look-up folded away: the rectangle is already
 // clipped when it lies inside both bounds.  Everything else, and everything
 // while the generic path is forced, goes through BlitAnyCase.
@@ -263,7 +292,8 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, i
     {
         Dc* dst;
         Dc* src;
-        if (!detail::handles::FindDcs(hdst, hsrc, dst, src) || dst->recorder || dst->clipDirty) goto anyCase;
+        if (!detail::handles::FindDcs(hdst, hsrc, dst, src) || dst->recorder || dst->observer || dst->clipDirty)
+            goto anyCase;
         // Target() when cached; EffectiveClip() while clean.
         const Surface* d = dst->targetCache;
         const Surface* s = src->targetCache;

@@ -112,6 +112,7 @@ BOOL DeleteDC(HDC dc) {
     for (const DcState& s : d->saved) ReleaseState(s);
     d->saved.clear();
     d->recorder = nullptr;
+    d->observer = nullptr;
     ForgetDcPalette(dc);
     {
         WindowDcs& w = Window();
@@ -230,6 +231,13 @@ int GetStretchBltMode(HDC dc) { return ReadAttribute(dc, &DcState::stretchMode, 
 namespace soft {
 void SetRecorder(HDC dc, Recording* out) {
     if (Dc* d = LookupDc(dc)) d->recorder = out;
+}
+
+void SetTransferObserver(HDC dc, TransferObserver observer, void* user) {
+    if (Dc* d = LookupDc(dc)) {
+        d->observer = observer;
+        d->observerUser = user;
+    }
 }
 }  // namespace soft
 

@@ -16,13 +16,14 @@
 namespace gdi::detail {
 
 // ---- surfaces --------------------------------------------------------------
-// Pixel memory comes from AllocatePixelMemory: zero-filled, and for large
-// surfaces backed by huge pages, because a dissolve that touches one pixel
-// here and one there across a full-HD frame is bound by TLB misses.
+// Pixel memory comes from AllocatePixelMemory (pixel_memory.cpp): zero-filled,
+// and for large surfaces mapped from the kernel in huge pages.
 struct PixelMemoryFree {
+    std::size_t mapped = 0;  // bytes of a mapped block; 0 for calloc's
     void operator()(BYTE* p) const;
 };
-BYTE* AllocatePixelMemory(std::size_t bytes);
+using PixelMemory = std::unique_ptr<BYTE, PixelMemoryFree>;
+PixelMemory AllocatePixelMemory(std::size_t bytes);
 
 // A surface is a rectangle of pixels in one format.  Rows are addressed from
 // the top: Row(y) = top + y * pitch, pitch negative for bottom-up DIBs, so
@@ -45,7 +46,7 @@ struct Surface {
     BYTE* top = nullptr;                    // row 0
     std::ptrdiff_t pitch = 0;               // bytes from row y to row y + 1
     std::size_t strideBytes = 0;            // |pitch|
-    std::unique_ptr<BYTE, PixelMemoryFree> storage;  // owned memory, if any
+    PixelMemory storage;  // owned memory, if any
     bool isDib = false;
 
     BYTE* Row(int y) const { return top + std::ptrdiff_t(y) * pitch; }
@@ -168,6 +169,8 @@ struct Dc : Object {
     std::vector<DcState> saved;
     bool isScreen = false;            // "DISPLAY" / GetDC(nullptr)
     soft::Recording* recorder = nullptr;
+    soft::TransferObserver observer = nullptr;
+    void* observerUser = nullptr;
 
     // The clip in device coordinates intersected with the target's bounds,
     // rebuilt only when the clip, the selected bitmap or the screen changes
@@ -251,6 +254,11 @@ inline soft::RecordedOp TransferRecord(soft::OpKind kind, int x, int y, int widt
     rec.srcWidth = srcWidth;
     rec.srcHeight = srcHeight;
     return rec;
+}
+
+// Tells the DC's transfer observer, if one is attached, that a transfer has drawn.
+inline void Observed(const Dc& dc) {
+    if (dc.observer) dc.observer(dc.observerUser);
 }
 
 // Appends op to the DC's recorder, if one is attached.

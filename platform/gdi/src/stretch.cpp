@@ -478,9 +478,10 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
         if (h < 0) dy += h + 1, sy += h + 1, h = -h;
         raster::RunBlit(*dst, raster::MakeRect(dx, dy, w, h), src, raster::Clamp30(sx - dx), raster::Clamp30(sy - dy),
                         op);
-        return TRUE;
+    } else {
+        raster::RunStretch(*dst, x, y, width, height, *src, srcX, srcY, srcWidth, srcHeight, op);
     }
-    raster::RunStretch(*dst, x, y, width, height, *src, srcX, srcY, srcWidth, srcHeight, op);
+    Observed(*dst);
     return TRUE;
 }
 

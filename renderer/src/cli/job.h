@@ -5,6 +5,7 @@
 
 #include "options.h"
 
+#include <duvivu/media.h>
 #include <duvivu/render.h>
 
 #include <CLI/CLI.hpp>
@@ -26,7 +27,11 @@ struct RenderJob {
     std::string sizeText, fitText = "contain", transparentText, edgeBarText, ropText, rectText, frameText;
     Fit fit = Fit::Contain;
     std::optional<long long> frame;
-    bool delayGiven = false, durationGiven = false;
+    std::optional<long long> grain, speed, cycles;  // unset: the family's defaults
+    bool delayGiven = false, durationGiven = false, fpsGiven = false;
+    std::optional<double> offset;  // render between clips: seconds into FROM
+    bool noAudio = false;
+    EncodeOptions encode;  // video outputs
     bool overwrite = false, quiet = false;
 };
 
@@ -36,9 +41,13 @@ inline bool Still(const RenderJob& job) { return job.timing.still; }
 // closed pipe is an error, not a signal.
 void InstallSignalHandlers();
 bool Interrupted();
+const std::atomic<bool>* InterruptFlag();
 
 // -o OUT and every option of the transition and the timing.
 CLI::App* AddOutput(CLI::App* cmd, RenderJob& job);
+
+// The table of the families' defaults, as --help shows it.
+std::string FamilyDefaultsHelp();
 
 // The options of the transition and the output, checked before anything is read or drawn.
 Outcome CheckTransition(RenderJob& job);
@@ -64,8 +73,11 @@ bool NeedsPalette(const RenderJob& job);
 Outcome Play(RenderJob& job, const Image& background, const Transfer& transfer, const Image* preview,
              const std::string& what);
 
-// The transition between job.pictures (files, or the built-ins).
+// The transition between job.pictures (files, or the built-ins); clips go
+// to RenderClips.
 Outcome RenderPictures(RenderJob& job);
+// The transition between two clips (or a clip and a picture), with sound.
+Outcome RenderClips(RenderJob& job);
 
 // The backdrop and the output size together: --size, else the backdrop
 // picture's size, else the size of `basis`, else 640x360 (or 400x300).

@@ -10,8 +10,13 @@ namespace duvivu::cli {
 CommandRun RenderOptions(CLI::App& cmd) {
     auto job = std::make_shared<RenderJob>();
     cmd.add_option("pictures", job->pictures,
-                   "FROM and TO: PNG or JPEG files; omitted ones (or :from, :to) are built-in pictures");
+                   "FROM and TO: clips (MP4, MKV, WebM, MOV, GIF, ...) or PNG/JPEG pictures; omitted ones (or "
+                   ":from, :to) are built-in pictures");
     AddOutput(&cmd, *job);
+    cmd.add_option("--offset", job->offset,
+                   "seconds into FROM where the transition starts (default: it ends with FROM's last frame)");
+    cmd.add_flag("--no-audio", job->noAudio, "no sound in the output, even if a clip has some");
+    cmd.footer(FamilyDefaultsHelp());
     return [job] { return RenderPictures(*job); };
 }
 

@@ -14,7 +14,7 @@ struct FileKind {
 };
 constexpr FileKind kFileKinds[] = {
     {".png", OpenPngSink},   {".webp", OpenWebpSink},  {".gif", OpenGifSink},
-    {".mp4", OpenVideoSink}, {".webm", OpenVideoSink}, {".mkv", OpenVideoSink},
+    {".mp4", OpenVideoSink}, {".mov", OpenVideoSink},  {".mkv", OpenVideoSink}, {".webm", OpenVideoSink},
 };
 
 }  // namespace

@@ -5,12 +5,13 @@
 //   name-%04d.png             a PNG sequence after the pattern       png_sequence.cpp
 //   name.webp                 an animated lossless WebP              webp.cpp
 //   name.gif                  an animated GIF on one palette         gif.cpp
-//   name.mp4 / .webm / .mkv   video                                  video.cpp
+//   name.mp4/.mov/.mkv/.webm  video through libavcodec/libavformat   video.cpp
 //   -                         raw B, G, R, A frames on stdout        raw.cpp
 // A new kind of file is one file with its opener and one row in the table
 // of sink.cpp.
 #pragma once
 
+#include <duvivu/media.h>
 #include <duvivu/render.h>
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct SinkConfig {
     // and colours it must hold exactly (an edge bar's).
     std::vector<const Image*> paletteSources;
     std::vector<std::uint32_t> fixedColors;
+    EncodeOptions encode;  // video outputs: codec, CRF, preset, pixel format
 };
 
 class FrameSink {

@@ -1,0 +1,416 @@
+// Transitions between clips: the plan (how many frames of FROM, of the
+// transition and of TO), the pipeline that makes them, and the sound.
+//
+//   FROM decoder --.
+//                   > effect --> consumer (callbacks or encoder, and the sound)
+//   TO decoder ----'
+//
+// Each arrow is a BoundedQueue of a few frames.  Frames are shared, not
+// copied: a clip slower than the output hands the same picture on twice.
+#include <duvivu/media.h>
+
+#include "../bounded_queue.h"
+#include "encoder.h"
+#include "readers.h"
+#include "transition_frame.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace duvivu {
+namespace {
+
+using media::AudioReader;
+using media::VideoReader;
+using Picture = std::shared_ptr<const Image>;
+
+constexpr std::size_t kQueueFrames = 3;
+constexpr int kAudioChunk = 4096;
+
+}  // namespace
+
+bool IsPictureFile(const std::string& path) {
+    unsigned char head[4] = {};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    std::fclose(f);
+    const bool png = n >= 4 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
+    const bool jpeg = n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
+    return png || jpeg;
+}
+
+namespace {
+
+std::string Seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.3gs", s);
+    return buf;
+}
+
+// A clip's pictures, or a still's one picture, at the output size.
+class Pictures {
+public:
+    bool Open(const Media& m, int width, int height, Fit fit, std::string& error) {
+        if (m.info().still) {
+            still_ = std::make_shared<Image>(FitImage(m.picture(), width, height, fit));
+            return true;
+        }
+        return reader_.Open(m.info().path, width, height, fit, error);
+    }
+    Picture At(double seconds, std::string& error) { return still_ ? still_ : reader_.FrameAt(seconds, error); }
+
+private:
+    Picture still_;
+    VideoReader reader_;
+};
+
+// The output's sound: FROM's until the offset, the two under an equal-power
+// cross-fade (cos and sin of a quarter turn) over the transition, then TO's.
+class SoundTrack {
+public:
+    bool Open(const Media& from, const Media& to, const ClipPlan& plan, std::string& error) {
+        channels_ = plan.channels;
+        const double perFrame = double(plan.sampleRate) / plan.fps;
+        fadeStart_ = std::llround(double(plan.offsetFrames) * perFrame);
+        fadeLength_ = std::max<std::int64_t>(1, std::llround(double(plan.transitionFrames) * perFrame));
+        std::string why;
+        if (!from_.Open(from.info().hasAudio ? from.info().path : "", plan.sampleRate, plan.channels, why)) {
+            error = "FROM '" + from.info().path + "': " + why;
+            return false;
+        }
+        if (!to_.Open(to.info().hasAudio ? to.info().path : "", plan.sampleRate, plan.channels, why)) {
+            error = "TO '" + to.info().path + "': " + why;
+            return false;
+        }
+        return true;
+    }
+
+    bool Next(int count, std::vector<float>& out, std::string& error) {
+        const std::size_t ch = std::size_t(channels_);
+        out.assign(std::size_t(count) * ch, 0.0f);
+        const std::int64_t fadeEnd = fadeStart_ + fadeLength_;
+        const int fromCount = int(std::clamp<std::int64_t>(fadeEnd - pos_, 0, count));
+        const int toStart = int(std::clamp<std::int64_t>(fadeStart_ - pos_, 0, count));
+        a_.resize(std::size_t(count) * ch);
+        b_.resize(std::size_t(count) * ch);
+        if (fromCount > 0 && !from_.Read(a_.data(), fromCount, error)) return false;
+        if (count - toStart > 0 && !to_.Read(b_.data(), count - toStart, error)) return false;
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t s = pos_ + i;
+            double gainFrom = 1, gainTo = 0;
+            if (s >= fadeEnd) {
+                gainFrom = 0;
+                gainTo = 1;
+            } else if (s >= fadeStart_) {
+                const double x = (double(s - fadeStart_) + 0.5) / double(fadeLength_);
+                gainFrom = std::cos(x * M_PI / 2);
+                gainTo = std::sin(x * M_PI / 2);
+            }
+            for (std::size_t c = 0; c < ch; ++c) {
+                const float fa = i < fromCount ? a_[std::size_t(i) * ch + c] : 0.0f;
+                const float fb = i >= toStart ? b_[std::size_t(i - toStart) * ch + c] : 0.0f;
+                out[std::size_t(i) * ch + c] = float(fa * gainFrom + fb * gainTo);
+            }
+        }
+        pos_ += count;
+        return true;
+    }
+    std::int64_t position() const { return pos_; }
+
+private:
+    AudioReader from_, to_;
+    int channels_ = 2;
+    std::int64_t fadeStart_ = 0, fadeLength_ = 1, pos_ = 0;
+    std::vector<float> a_, b_;
+};
+
+// The three stages and their queues.  The first error stops everything.
+class Pipeline {
+public:
+    Pipeline(const ClipPlan& plan, const ClipOptions& options) : plan_(plan), options_(options) {}
+    ~Pipeline() { Stop(); }
+
+    void Start(Pictures& from, Pictures& to) {
+        const double fps = plan_.fps;
+        const std::int64_t O = plan_.offsetFrames, n = plan_.transitionFrames, total = plan_.totalFrames;
+        fromThread_ = std::thread([this, &from, fps, count = O + n] { Decode(from, fromQueue_, count, fps, "FROM"); });
+        toThread_ = std::thread([this, &to, fps, count = total - O] { Decode(to, toQueue_, count, fps, "TO"); });
+        effectThread_ = std::thread([this] { Compose(); });
+    }
+
+    // The next output frame; empty at the end or on an error.
+    std::optional<Picture> Next() { return outQueue_.Pop(); }
+
+    void Stop() {
+        stop_.store(true);
+        fromQueue_.Cancel();
+        toQueue_.Cancel();
+        outQueue_.Cancel();
+        for (std::thread* t : {&fromThread_, &toThread_, &effectThread_})
+            if (t->joinable()) t->join();
+    }
+    std::string error() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return error_;
+    }
+
+private:
+    void Fail(const std::string& why) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (error_.empty()) error_ = why;
+        }
+        stop_.store(true);
+        fromQueue_.Cancel();
+        toQueue_.Cancel();
+        outQueue_.Cancel();
+    }
+
+    void Decode(Pictures& pictures, BoundedQueue<Picture>& queue, std::int64_t count, double fps, const char* which) {
+        std::string why;
+        for (std::int64_t k = 0; k < count && !stop_.load(); ++k) {
+            Picture p = pictures.At(double(k) / fps, why);
+            if (!p) return Fail(std::string(which) + ": " + why);
+            if (!queue.Push(std::move(p))) return;
+        }
+        queue.Close();
+    }
+
+    void Compose() {
+        const std::int64_t O = plan_.offsetFrames, n = plan_.transitionFrames;
+        std::string why;
+        for (std::int64_t k = 0; k < plan_.totalFrames && !stop_.load(); ++k) {
+            std::optional<Picture> out;
+            if (k < O) {
+                out = fromQueue_.Pop();
+            } else if (k >= O + n) {
+                out = toQueue_.Pop();
+            } else {
+                std::optional<Picture> a = fromQueue_.Pop(), b = toQueue_.Pop();
+                if (!a || !b) break;
+                auto frame = std::make_shared<Image>();
+                if (!media::TransitionFrame(**a, **b, k - O, n, options_.transition, plan_.fps, &stop_, *frame, why)) {
+                    if (!why.empty()) Fail("the transition: " + why);
+                    break;
+                }
+                out = std::move(frame);
+            }
+            if (!out || !outQueue_.Push(std::move(*out))) break;
+        }
+        outQueue_.Close();
+    }
+
+    const ClipPlan& plan_;
+    const ClipOptions& options_;
+    BoundedQueue<Picture> fromQueue_{kQueueFrames}, toQueue_{kQueueFrames}, outQueue_{kQueueFrames};
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string error_;
+    std::thread fromThread_, toThread_, effectThread_;
+};
+
+}  // namespace
+
+std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& error) {
+    auto m = std::shared_ptr<Media>(new Media());
+    m->info_.path = path;
+    std::string why;
+    if (!std::filesystem::exists(path)) {
+        error = "'" + path + "': " + std::strerror(ENOENT);
+        return nullptr;
+    }
+    if (IsPictureFile(path)) {
+        if (!LoadImage(path, m->picture_, why)) {
+            error = "'" + path + "': " + why;
+            return nullptr;
+        }
+        m->info_.still = true;
+    } else {
+        Image first;
+        if (!media::Probe(path, m->info_, first, why)) {
+            // A file that is neither says what was tried.
+            const bool unread = why != "has no video stream";
+            error = "'" + path + "': " + (unread ? "neither a PNG nor a JPEG picture nor a clip (" + why + ")" : why);
+            return nullptr;
+        }
+        m->picture_ = std::move(first);
+    }
+    if (m->info_.still) {
+        m->info_.width = m->picture_.width;
+        m->info_.height = m->picture_.height;
+    }
+    return m;
+}
+
+std::shared_ptr<const Media> Media::FromImage(Image picture) {
+    auto m = std::shared_ptr<Media>(new Media());
+    m->info_.still = true;
+    m->info_.width = picture.width;
+    m->info_.height = picture.height;
+    m->picture_ = std::move(picture);
+    return m;
+}
+
+bool PlanClips(const Media& from, const Media& to, const ClipOptions& o, ClipPlan& plan, std::string& error) {
+    const MediaInfo &a = from.info(), &b = to.info();
+    plan = ClipPlan{};
+    if (!(o.duration > 0) || !std::isfinite(o.duration)) {
+        error = "--duration must be a positive number of seconds";
+        return false;
+    }
+    plan.fps = o.fps > 0 ? o.fps : !a.still ? a.fps : !b.still ? b.fps : 30;
+    if (!(plan.fps > 0) || plan.fps > 1000) {
+        error = "the frame rate must be above 0 and at most 1000";
+        return false;
+    }
+    plan.width = o.width > 0 ? o.width : a.width;
+    plan.height = o.height > 0 ? o.height : a.height;
+    if (plan.width <= 0 || plan.height <= 0 || plan.width > kMaxSide || plan.height > kMaxSide) {
+        error = "the output size must be 1 to 16384 pixels a side";
+        return false;
+    }
+    const double R = plan.fps;
+    const std::int64_t n = std::max<std::int64_t>(2, std::llround(o.duration * R));
+    plan.transitionFrames = n;
+    if (o.offset) {
+        if (!(*o.offset >= 0) || !std::isfinite(*o.offset)) {
+            error = "--offset must be 0 or more seconds";
+            return false;
+        }
+        if (!a.still && *o.offset > a.duration + 0.5 / R) {
+            error = "--offset " + Seconds(*o.offset) + " is beyond the end of FROM (" + Seconds(a.duration) + ")";
+            return false;
+        }
+        plan.offsetFrames = std::llround(*o.offset * R);
+    } else if (!a.still) {
+        const std::int64_t fromFrames = std::max<std::int64_t>(1, std::llround(a.duration * R));
+        plan.offsetFrames = std::max<std::int64_t>(0, fromFrames - n);
+    }
+    const std::int64_t toFrames = b.still ? n : std::max<std::int64_t>(1, std::llround(b.duration * R));
+    plan.totalFrames = plan.offsetFrames + std::max(n, toFrames);
+    plan.audio = o.audio && (a.hasAudio || b.hasAudio);
+    if (plan.audio) {
+        if (o.sampleRate < 8000 || o.sampleRate > 192000 || o.channels < 1 || o.channels > 8) {
+            error = "the sound must be 8000 to 192000 Hz with 1 to 8 channels";
+            return false;
+        }
+        plan.sampleRate = o.sampleRate;
+        plan.channels = o.channels;
+        plan.audioSamples = std::llround(double(plan.totalFrames) * o.sampleRate / R);
+    }
+    return true;
+}
+
+ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& options, const FrameCallback& onFrame,
+                    const AudioCallback& onAudio) {
+    ClipResult res;
+    res.refused = true;
+    ClipPlan plan;
+    if (!PlanClips(from, to, options, plan, res.error)) return res;
+    Pictures a, b;
+    std::string why;
+    if (!a.Open(from, plan.width, plan.height, options.fit, why)) {
+        res.error = "FROM '" + from.info().path + "': " + why;
+        return res;
+    }
+    if (!b.Open(to, plan.width, plan.height, options.fit, why)) {
+        res.error = "TO '" + to.info().path + "': " + why;
+        return res;
+    }
+    SoundTrack sound;
+    if (plan.audio && !sound.Open(from, to, plan, res.error)) return res;
+    res.refused = false;
+
+    Pipeline pipeline(plan, options);
+    pipeline.Start(a, b);
+    std::vector<float> samples;
+    const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
+    for (std::int64_t k = 0; k < plan.totalFrames; ++k) {
+        if (cancelled()) {
+            res.cancelled = true;
+            break;
+        }
+        std::optional<Picture> picture = pipeline.Next();
+        if (!picture) break;
+        Frame f;
+        f.pixels = (*picture)->pixels.data();
+        f.width = (*picture)->width;
+        f.height = (*picture)->height;
+        f.index = k;
+        f.time = double(k) / plan.fps;
+        if (!onFrame(f)) {
+            res.cancelled = true;
+            break;
+        }
+        ++res.frames;
+        // The sound up to the end of this frame.
+        const std::int64_t until = k + 1 == plan.totalFrames
+                                       ? plan.audioSamples
+                                       : std::llround(double(k + 1) * plan.sampleRate / plan.fps);
+        while (plan.audio && sound.position() < until && !res.cancelled) {
+            const std::int64_t start = sound.position();
+            const int count = int(std::min<std::int64_t>(kAudioChunk, until - start));
+            if (!sound.Next(count, samples, why)) {
+                res.error = "the sound: " + why;
+                break;
+            }
+            AudioBlock block{samples.data(), count, plan.channels, plan.sampleRate, start};
+            if (onAudio && !onAudio(block)) res.cancelled = true;
+            res.audioSamples += count;
+        }
+        if (!res.error.empty() || res.cancelled) break;
+        if (options.onProgress) {
+            Progress p;
+            p.frames = k + 1;
+            p.expectedFrames = plan.totalFrames;
+            p.fraction = double(k + 1) / double(plan.totalFrames);
+            options.onProgress(p);
+        }
+    }
+    pipeline.Stop();
+    if (res.error.empty()) res.error = pipeline.error();
+    if (res.error.empty() && !res.cancelled && res.frames != plan.totalFrames)
+        res.error = "the run ended after " + std::to_string(res.frames) + " of " + std::to_string(plan.totalFrames) +
+                    " frames";
+    return res;
+}
+
+bool IsVideoPath(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return media::IsVideoExtension(ext);
+}
+
+ClipResult EncodeClips(const Media& from, const Media& to, const ClipOptions& options, const std::string& path,
+                       const EncodeOptions& encode) {
+    ClipResult res;
+    res.refused = true;
+    ClipPlan plan;
+    if (!PlanClips(from, to, options, plan, res.error)) return res;
+    media::Encoder encoder;
+    media::VideoFormat format{plan.width, plan.height, plan.fps, plan.audio, plan.sampleRate, plan.channels};
+    if (!encoder.Open(path, format, encode, res.error)) {
+        res.error = "'" + path + "': " + res.error;
+        return res;
+    }
+    std::string why;
+    res = RunClips(
+        from, to, options, [&](const Frame& f) { return encoder.AddVideo(f.pixels, f.index, why); },
+        [&](const AudioBlock& b) { return encoder.AddAudio(b.samples, b.frames, why); });
+    if (!why.empty()) {
+        res.cancelled = false;
+        res.refused = false;
+        res.error = "'" + path + "': " + why;
+    }
+    if (res.ok() && !encoder.Finish(why)) res.error = "'" + path + "': " + why;
+    return res;
+}
+
+}  // namespace duvivu

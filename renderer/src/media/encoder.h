@@ -1,0 +1,66 @@
+// Writes B, G, R, X frames (and interleaved float sound) into a video file
+// through libavcodec and libavformat.  The file is made under a temporary
+// name beside its target and renamed only by Finish, so an encoder dropped
+// early leaves nothing behind.
+#pragma once
+
+#include <duvivu/media.h>
+
+#include "../temp_file.h"
+#include "av.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace duvivu::media {
+
+// .mp4, .mov, .mkv and .webm (lower case, with the dot).
+bool IsVideoExtension(const std::string& ext);
+
+struct VideoFormat {
+    int width = 0, height = 0;
+    double fps = 30;
+    bool audio = false;
+    int sampleRate = 48000, channels = 2;
+};
+
+class Encoder {
+public:
+    Encoder() = default;
+    ~Encoder();
+    Encoder(const Encoder&) = delete;
+    Encoder& operator=(const Encoder&) = delete;
+
+    // Checks the options against the container and the encoders, creates the
+    // temporary file and writes the header; false with a one-line reason.
+    bool Open(const std::string& path, const VideoFormat& format, const EncodeOptions& options, std::string& error);
+    bool AddVideo(const std::uint32_t* pixels, std::int64_t index, std::string& error);
+    bool AddAudio(const float* samples, int frames, std::string& error);
+    // Flushes the encoders, writes the trailer and moves the file into place.
+    bool Finish(std::string& error);
+
+private:
+    bool OpenVideo(const EncodeOptions& options, const std::string& ext, std::string& error);
+    bool OpenAudio(const std::string& ext, std::string& error);
+    bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
+    bool EncodeAudioFrames(bool final, std::string& error);
+
+    VideoFormat format_;
+    bool overwrite_ = false;
+    TempFile file_;
+    AVFormatContext* output_ = nullptr;
+    CodecPtr video_, audio_;
+    AVStream* videoStream_ = nullptr;
+    AVStream* audioStream_ = nullptr;
+    FramePtr videoFrame_, audioFrame_;
+    PacketPtr packet_;
+    ScalePtr scale_;
+    ResamplePtr resample_;
+    FifoPtr fifo_;
+    std::int64_t audioPts_ = 0;
+    std::vector<std::uint32_t> padded_;  // odd sides are padded for 4:2:0
+    bool headerWritten_ = false;
+};
+
+}  // namespace duvivu::media

@@ -1,0 +1,71 @@
+// Reading media with FFmpeg's libraries: the pictures of a clip as BGRA
+// frames on its own clock, and its sound as interleaved float samples at the
+// rate and channel count the output asks for.
+#pragma once
+
+#include <duvivu/media.h>
+
+#include "av.h"
+
+#include <memory>
+#include <string>
+
+namespace duvivu::media {
+
+// Opens path's best video stream (and probes its sound); the reason in error
+// when there is no decodable video.
+bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::string& error);
+
+// The pictures of a clip, resampled by time: FrameAt(t) is the latest frame
+// whose time is at most t (the first before it, the last after the end),
+// converted once to B, G, R, A and fitted to the output size.
+class VideoReader {
+public:
+    bool Open(const std::string& path, int width, int height, Fit fit, std::string& error);
+    // Calls must come with non-decreasing t.
+    std::shared_ptr<const Image> FrameAt(double seconds, std::string& error);
+
+private:
+    bool DecodeNext(std::string& error);  // fills next_, or sets ended_
+    std::shared_ptr<const Image> Convert(const AVFrame& f, std::string& error);
+    double TimeOf(const AVFrame& f) const;
+
+    InputPtr input_;
+    CodecPtr codec_;
+    PacketPtr packet_;
+    FramePtr cur_, next_;
+    ScalePtr scale_;
+    int stream_ = -1;
+    std::int64_t start_ = 0;
+    AVRational timeBase_{1, 1};
+    int width_ = 0, height_ = 0;
+    Fit fit_ = Fit::Contain;
+    bool haveCur_ = false, haveNext_ = false, ended_ = false, draining_ = false;
+    std::shared_ptr<const Image> curImage_;
+    double lastTime_ = -1;
+};
+
+// The sound of a clip from its start, as interleaved floats at the output's
+// rate and channels; silence once it ends, or throughout for a clip without
+// sound.
+class AudioReader {
+public:
+    // A path of "" or a clip without sound reads silence.
+    bool Open(const std::string& path, int sampleRate, int channels, std::string& error);
+    bool Read(float* out, int frames, std::string& error);
+
+private:
+    bool Refill(std::string& error);
+
+    InputPtr input_;
+    CodecPtr codec_;
+    PacketPtr packet_;
+    FramePtr frame_;
+    ResamplePtr resample_;
+    FifoPtr fifo_;
+    int stream_ = -1;
+    int channels_ = 2, rate_ = 48000;
+    bool ended_ = true, draining_ = false, flushed_ = false;
+};
+
+}  // namespace duvivu::media

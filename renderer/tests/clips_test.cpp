@@ -1,0 +1,365 @@
+// Transitions between clips: generated lossless clips whose pixels carry
+// their own frame number, run through the API and the tool.
+#include "clip_files.h"
+#include "tool.h"
+
+#include <duvivu/media.h>
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace duvivu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kW = 32, kH = 24;
+
+// Frame k of FROM and of TO: red is the frame number, green the column,
+// blue tells the clips apart and carries the row.
+std::uint32_t FromPixel(int k, int x, int y) {
+    return 0xFF000000u | std::uint32_t((k * 8) & 0xFF) << 16 | std::uint32_t((x * 7) & 0xFF) << 8 |
+           std::uint32_t(0x20 | (y & 0x1F));
+}
+std::uint32_t ToPixel(int k, int x, int y) {
+    return 0xFF000000u | std::uint32_t((k * 8 + 3) & 0xFF) << 16 | std::uint32_t((x * 5) & 0xFF) << 8 |
+           std::uint32_t(0xC0 | (y & 0x1F));
+}
+Image Picture(std::uint32_t (*pixel)(int, int, int), int k, int w = kW, int h = kH) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) img.pixels.push_back(pixel(k, x, y));
+    return img;
+}
+
+ClipSpec Numbered(std::uint32_t (*pixel)(int, int, int), int frames, int fps) {
+    ClipSpec s;
+    s.frames = frames;
+    s.fpsNum = fps;
+    s.picture = [pixel](int k) { return Picture(pixel, k); };
+    return s;
+}
+
+std::shared_ptr<const Media> OpenClip(const std::string& path, const ClipSpec& spec) {
+    EXPECT_TRUE(WriteClip(path, spec)) << path;
+    std::string error;
+    auto m = Media::Open(path, error);
+    EXPECT_TRUE(m) << error;
+    return m;
+}
+
+std::vector<Image> Collect(const Media& from, const Media& to, const ClipOptions& o, std::vector<double>* times,
+                           ClipResult& r) {
+    std::vector<Image> frames;
+    r = RunClips(from, to, o, [&](const Frame& f) {
+        EXPECT_EQ(f.index, std::int64_t(frames.size()));
+        if (times) times->push_back(f.time);
+        Image img;
+        img.width = f.width;
+        img.height = f.height;
+        img.pixels.assign(f.pixels, f.pixels + std::size_t(f.width) * std::size_t(f.height));
+        frames.push_back(std::move(img));
+        return true;
+    });
+    return frames;
+}
+
+class Clips : public ::testing::Test {
+protected:
+    TempDir dir;
+};
+
+// FROM alone until the offset, then the wipe over FROM and TO both playing,
+// then TO; TO runs at twice the output's rate and is resampled by time.
+TEST_F(Clips, FromUntilTheOffsetTheWipeOverMovingPicturesThenTo) {
+    auto from = OpenClip(dir / "from.mkv", Numbered(FromPixel, 12, 10));
+    auto to = OpenClip(dir / "to.mkv", Numbered(ToPixel, 24, 20));
+    ASSERT_TRUE(from && to);
+    EXPECT_DOUBLE_EQ(from->info().fps, 10);
+    EXPECT_NEAR(to->info().duration, 1.2, 1e-6);
+    struct Case {
+        std::optional<double> offset;
+        std::int64_t offsetFrames, total;
+    };
+    for (const Case& c : {Case{0.5, 5, 17}, Case{std::nullopt, 8, 20}}) {  // default: ends with FROM's last frame
+        ClipOptions o;
+        o.transition.effect = 2000;
+        o.offset = c.offset;
+        o.duration = 0.4;  // 4 frames
+        std::vector<double> times;
+        ClipResult r;
+        const std::vector<Image> frames = Collect(*from, *to, o, &times, r);
+        ASSERT_TRUE(r.ok()) << r.error;
+        ASSERT_EQ(std::int64_t(frames.size()), c.total);
+        const std::int64_t O = c.offsetFrames, n = 4;
+        std::int64_t lastRevealed = -1;
+        for (std::int64_t k = 0; k < c.total; ++k) {
+            EXPECT_DOUBLE_EQ(times[std::size_t(k)], double(k) / 10);
+            const Image fromNow = Picture(FromPixel, int(std::min<std::int64_t>(k, 11)));
+            const Image toNow = Picture(ToPixel, int(std::min<std::int64_t>(2 * (k - O), 23)));
+            const Image& f = frames[std::size_t(k)];
+            if (k < O) {
+                EXPECT_TRUE(SameRgb(f, fromNow)) << k;
+            } else if (k >= O + n) {
+                EXPECT_TRUE(SameRgb(f, toNow)) << k;
+            } else {
+                // Every pixel is FROM's or TO's of this very moment.
+                std::int64_t revealed = 0, other = 0;
+                for (std::size_t p = 0; p < f.pixels.size(); ++p) {
+                    const std::uint32_t v = f.pixels[p] & 0xFFFFFF;
+                    if (v == (toNow.pixels[p] & 0xFFFFFF)) ++revealed;
+                    else if (v != (fromNow.pixels[p] & 0xFFFFFF)) ++other;
+                }
+                EXPECT_EQ(other, 0) << "frame " << k;
+                EXPECT_GE(revealed, lastRevealed) << k;
+                if (k == O) EXPECT_EQ(revealed, 0);
+                if (k == O + n - 1) EXPECT_EQ(revealed, std::int64_t(f.pixels.size()));
+                if (k > O && k < O + n - 1) EXPECT_GT(revealed, 0) << k;
+                lastRevealed = revealed;
+            }
+        }
+    }
+}
+
+// The transition frames of two stills, whether encoded as clips or given as
+// pictures, are render's frames of the two pictures.
+TEST_F(Clips, StillsGiveRendersFrames) {
+    const Image a = PatternA(kW, kH), b = PatternB(kW, kH);
+    ClipSpec sa, sb;
+    sa.frames = 8;
+    sa.picture = [&](int) { return a; };
+    sb.frames = 6;
+    sb.picture = [&](int) { return b; };
+    auto clipA = OpenClip(dir / "a.mkv", sa), clipB = OpenClip(dir / "b.mkv", sb);
+    ASSERT_TRUE(clipA && clipB);
+    auto stillA = Media::FromImage(a), stillB = Media::FromImage(b);
+    struct Case {
+        const char* name;
+        const Media *from, *to;
+        std::int64_t offsetFrames, total;
+        int effect;
+        std::uint32_t delay;
+    };
+    const Case cases[] = {
+        {"clips", clipA.get(), clipB.get(), 3, 9, 12005, 10},
+        {"pictures", stillA.get(), stillB.get(), 0, 5, 12005, 10},
+        {"clips, slow steps", clipA.get(), clipB.get(), 3, 9, 2000, 40},
+    };
+    for (const Case& c : cases) {
+        Transition t;
+        t.effect = c.effect;
+        t.delay = c.delay;
+        t.grain = 4;
+        std::vector<Image> render;
+        Timing timing;
+        timing.fps = 10;
+        timing.duration = 0.5;
+        ASSERT_TRUE(RunTransition(a, b, t, timing, [&](const Frame& f) {
+                        render.push_back(Image{f.width, f.height, {f.pixels, f.pixels + f.width * f.height}});
+                        return true;
+                    }).ok());
+        ASSERT_EQ(render.size(), 5u);
+        ClipOptions o;
+        o.transition = t;
+        o.duration = 0.5;
+        o.fps = 10;
+        ClipResult r;
+        const std::vector<Image> frames = Collect(*c.from, *c.to, o, nullptr, r);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
+        ASSERT_EQ(std::int64_t(frames.size()), c.total) << c.name;
+        for (std::int64_t i = 0; i < 5; ++i)
+            EXPECT_TRUE(SameRgb(frames[std::size_t(c.offsetFrames + i)], render[std::size_t(i)]))
+                << c.name << ", transition frame " << i;
+    }
+}
+
+double Rms(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
+    double sum = 0;
+    for (std::int64_t i = from; i < to; ++i) sum += double(s[std::size_t(2 * i)]) * s[std::size_t(2 * i)];
+    return std::sqrt(sum / double(to - from));
+}
+
+// FROM's tone until the offset, both under cos/sin gains over the
+// transition (each at 1/sqrt 2 in its middle), then TO's silence.
+TEST_F(Clips, SoundCrossFadesWithEqualPower) {
+    ClipSpec sf = Numbered(FromPixel, 10, 10);
+    sf.toneHz = 440;
+    sf.toneAmplitude = 0.5;
+    sf.soundSeconds = 1;
+    auto from = OpenClip(dir / "from.mkv", sf);
+    auto to = OpenClip(dir / "to.mkv", Numbered(ToPixel, 10, 10));  // no sound
+    ASSERT_TRUE(from && to);
+    ASSERT_TRUE(from->info().hasAudio);
+    ASSERT_FALSE(to->info().hasAudio);
+    ClipOptions o;
+    o.offset = 0.3;
+    o.duration = 0.4;
+    std::vector<float> sound;
+    std::int64_t next = 0;
+    const ClipResult r = RunClips(
+        *from, *to, o, [](const Frame&) { return true; },
+        [&](const AudioBlock& b) {
+            EXPECT_EQ(b.start, next);
+            EXPECT_EQ(b.channels, 2);
+            EXPECT_EQ(b.sampleRate, 48000);
+            sound.insert(sound.end(), b.samples, b.samples + std::size_t(b.frames) * 2);
+            next += b.frames;
+            return true;
+        });
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(r.frames, 13);                   // 3 + 10
+    ASSERT_EQ(sound.size(), 2u * 62400u);      // 1.3 s at 48 kHz
+    const double tone = 0.5 / std::sqrt(2.0);  // a sine's RMS
+    EXPECT_NEAR(Rms(sound, 0, 14400), tone, 0.01 * tone);
+    EXPECT_NEAR(Rms(sound, 24000 - 1200, 24000 + 1200), tone / std::sqrt(2.0), 0.02 * tone);
+    EXPECT_EQ(Rms(sound, 33600, 62400), 0.0);
+
+    o.audio = false;  // --no-audio
+    bool heard = false;
+    EXPECT_TRUE(RunClips(*from, *to, o, [](const Frame&) { return true; },
+                         [&](const AudioBlock&) { return heard = true; })
+                    .ok());
+    EXPECT_FALSE(heard);
+}
+
+// Every container: the frames, their times, the codecs, the sound's length
+// and the colour tags (BT.709 from 720 lines up).
+TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
+    struct Case {
+        const char* ext;
+        int width, height;
+        const char *video, *audio, *primaries;
+    };
+    const Case cases[] = {
+        {".mp4", 1280, 720, "h264", "aac", "bt709"},
+        {".webm", 64, 48, "vp9", "opus", "smpte170m"},
+        {".mkv", 64, 48, "h264", "aac", "smpte170m"},
+        {".mov", 64, 48, "h264", "aac", "smpte170m"},
+    };
+    ClipSpec sf = Numbered(FromPixel, 6, 10);
+    sf.toneHz = 300;
+    sf.toneAmplitude = 0.3;
+    sf.soundSeconds = 0.6;
+    auto from = OpenClip(dir / "from.mkv", sf);
+    auto to = OpenClip(dir / "to.mkv", Numbered(ToPixel, 5, 10));
+    ASSERT_TRUE(from && to);
+    for (const Case& c : cases) {
+        const std::string out = dir / (std::string("out") + c.ext);
+        ClipOptions o;
+        o.transition.effect = 2000;
+        o.duration = 0.2;  // 2 frames, ending with FROM's last: 4 + 5 frames
+        o.width = c.width;
+        o.height = c.height;
+        const ClipResult r = EncodeClips(*from, *to, o, out, EncodeOptions{});
+        ASSERT_TRUE(r.ok()) << c.ext << ": " << r.error;
+        VideoContents v;
+        ASSERT_TRUE(ReadVideo(out, v)) << c.ext;
+        EXPECT_EQ(v.videoCodec, c.video) << c.ext;
+        EXPECT_EQ(v.audioCodec, c.audio) << c.ext;
+        EXPECT_EQ(v.pixelFormat, "yuv420p") << c.ext;
+        EXPECT_EQ(v.colorPrimaries, c.primaries) << c.ext;
+        EXPECT_EQ(v.width, c.width);
+        ASSERT_EQ(v.frameTimes.size(), 9u) << c.ext;
+        for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(v.frameTimes[k], double(k) / 10, 0.002) << c.ext << " " << k;
+        EXPECT_NEAR(v.audioSeconds, 0.9, 0.05) << c.ext;  // encoders may pad their last block
+    }
+    for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;  // no temporary left
+}
+
+// Bad input: one line naming the cause, exit status 2, nothing written.
+TEST_F(Clips, BadInputIsRefusedWithOneLine) {
+    ASSERT_TRUE(WriteClip(dir / "from.mkv", Numbered(FromPixel, 12, 10)));
+    ASSERT_TRUE(WriteClip(dir / "to.mkv", Numbered(ToPixel, 6, 10)));
+    ClipSpec soundOnly;
+    soundOnly.toneHz = 200;
+    soundOnly.toneAmplitude = 0.2;
+    soundOnly.soundSeconds = 0.5;
+    ASSERT_TRUE(WriteClip(dir / "sound.mka", soundOnly));
+    std::ofstream(dir / "corrupt.mkv") << "this is no clip, only words";
+    const std::string out = dir / "out.mp4";
+    struct Case {
+        std::vector<std::string> args;
+        const char* cause;
+    };
+    const Case cases[] = {
+        {{dir / "missing.mkv", dir / "to.mkv", "-o", out}, "No such file"},
+        {{dir / "corrupt.mkv", dir / "to.mkv", "-o", out}, "nor a clip"},
+        {{dir / "from.mkv", dir / "sound.mka", "-o", out}, "no video stream"},
+        {{dir / "from.mkv", dir / "to.mkv", "--offset", "5", "-o", out}, "beyond the end of FROM"},
+        {{dir / "from.mkv", dir / "to.mkv", "--duration", "-1", "-o", out}, "--duration"},
+        {{dir / "from.mkv", dir / "to.mkv", "--codec", "nonesuch", "-o", out}, "unknown video codec"},
+        {{dir / "from.mkv", dir / "to.mkv", "--pix-fmt", "yuv9000", "-o", out}, "pixel format"},
+        {{dir / "from.mkv", dir / "to.mkv", "-o", dir / "no/such/dir/out.mp4"}, "cannot write"},
+    };
+    const std::vector<std::string> before = dir.List();
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"render", "-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunTool(args);
+        EXPECT_EQ(r.status, 2) << c.cause << ": " << r.err;
+        EXPECT_NE(r.err.find(c.cause), std::string::npos) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(dir.List(), before) << c.cause;
+    }
+}
+
+// The tool end to end: a clip and a picture into MP4 with sound, and Ctrl-C
+// in the middle of a long one leaves nothing.
+TEST_F(Clips, ToolWritesVideoAndCtrlCLeavesNothing) {
+    ClipSpec sf = Numbered(FromPixel, 10, 10);
+    sf.toneHz = 440;
+    sf.toneAmplitude = 0.3;
+    sf.soundSeconds = 1;
+    ASSERT_TRUE(WriteClip(dir / "from.mkv", sf));
+    ASSERT_TRUE(WritePngFile(dir / "to.png", PatternB(kW, kH)));
+    {
+        const RunResult r = RunTool({"render", "-q", dir / "from.mkv", dir / "to.png", "--effect", "2000",
+                                     "--duration", "0.5", "--crf", "20", "--preset", "ultrafast", "-o",
+                                     dir / "out.mp4"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        VideoContents v;
+        ASSERT_TRUE(ReadVideo(dir / "out.mp4", v));
+        EXPECT_EQ(v.frameTimes.size(), 10u);  // FROM's 10 frames, the last 5 under the transition
+        EXPECT_NEAR(v.audioSeconds, 1.0, 0.05);
+    }
+    const std::string work = dir / "long";
+    fs::create_directory(work);
+    std::vector<std::string> all = {DUVIVU_EXE, "render", "-q", dir / "to.png", dir / "from.mkv", "--size",
+                                    "1280x720", "--offset", "600", "-o", work + "/long.mp4"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    // Wait for the temporary file, then for some of the video in it.
+    for (;;) {
+        std::uintmax_t bytes = 0;
+        for (const auto& e : fs::directory_iterator(work)) bytes += e.file_size();
+        if (bytes > 4096) break;
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_TRUE(fs::is_empty(work));
+}
+
+}  // namespace
+}  // namespace duvivu::test
