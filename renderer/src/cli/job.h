@@ -29,7 +29,7 @@ struct RenderJob {
     std::optional<long long> frame;
     bool delayGiven = false, durationGiven = false, fpsGiven = false;
     std::optional<double> offset;  // render between clips: seconds into FROM
-    bool noAudio = false;
+    bool noAudio = false, stats = false;
     EncodeOptions encode;  // video outputs
     bool overwrite = false, quiet = false;
 };
