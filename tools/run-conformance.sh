@@ -7,6 +7,10 @@
 # non-zero on any difference not explained by conformance/known-differences.md.
 #
 #   tools/run-conformance.sh [--all] [FAMILY ...]
+#   tools/run-conformance.sh random [FIRST-LAST]   # the random programs of those seeds
+#
+# "random" (one of the families) runs the seeded random programs, by default
+# the range CI compares, cut into slices that run side by side.
 #
 # Work goes to $CONFORMANCE_DIR (default build-conformance/ in the repository).
 set -euo pipefail
@@ -16,8 +20,11 @@ work=${CONFORMANCE_DIR:-$repo/build-conformance}
 jobs=$(nproc)
 compare_args=()
 families=()
+random_range=
 for a in "$@"; do
-  if [[ $a == --all ]]; then compare_args+=(--all); else families+=("$a"); fi
+  if [[ $a == --all ]]; then compare_args+=(--all)
+  elif [[ $a =~ ^[0-9]+(-[0-9]+)?$ && ${families[-1]:-} == random ]]; then random_range=$a
+  else families+=("$a"); fi
 done
 
 # ---- tools ----------------------------------------------------------------------
@@ -62,7 +69,30 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true; rm -rf "$WINEPREFIX"' EXIT
 
 rm -rf "$work/reference-a" "$work/reference-b" "$work/ours"
 mkdir -p "$work/reference-a" "$work/reference-b" "$work/ours"
+# The random programs: the range in slices, one per core, each slice run
+# twice under Wine and once natively.
+run_random() {
+  local range=${random_range:-$("$native" random-range)} first last n size i lo hi pids=()
+  first=${range%-*} last=${range#*-}
+  n=$((last - first + 1)) size=$(((last - first + jobs) / jobs))
+  for ((i = 0, lo = first; lo <= last; i++, lo += size)); do
+    hi=$((lo + size - 1 < last ? lo + size - 1 : last))
+    (
+      for run in a b; do
+        timeout 1200 "$wine" "$windows" random "$work/reference-$run/random.$i.bin" "$lo-$hi" >/dev/null ||
+          echo "reference run $run of random $lo-$hi failed (exit $?)"
+      done
+      timeout 1200 "$native" random "$work/ours/random.$i.bin" "$lo-$hi" >/dev/null ||
+        echo "our run of random $lo-$hi failed (exit $?)"
+    ) &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+  echo "random programs: seeds $first-$last ($n)"
+}
+
 for f in "${families[@]}"; do
+  if [[ $f == random ]]; then run_random; continue; fi
   for run in a b; do
     timeout 600 "$wine" "$windows" "$f" "$work/reference-$run/$f.bin" >/dev/null ||
       echo "reference run $run of $f failed (exit $?)"

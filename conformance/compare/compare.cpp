@@ -9,6 +9,11 @@
 // how many pixels, and the first difference.  Groups that match a pattern
 // of the known-differences list are counted apart; any other difference
 // makes the exit status 1.
+//
+// The groups of the random programs ("random/SEED") are sequences: every
+// call's record hashes a picture that all the calls before it made, so only
+// a seed's first difference is a finding; the calls after it are not
+// compared.  Its note gives both sides' values.
 #include <fnmatch.h>
 
 #include <algorithm>
@@ -100,8 +105,18 @@ std::string Hex(std::uint32_t v) {
     return b;
 }
 
+std::string ValuesText(const Record& r) {
+    std::string out;
+    for (std::size_t i = 0; i < r.px.size() && i < 48; ++i) {
+        if (i) out += ' ';
+        out += Hex(r.px[i]);
+    }
+    return out;
+}
+
 struct GroupResult {
     std::string name;
+    bool sequence = false, ended = false;
     int frames = 0, framesDiffering = 0, unreproducible = 0, known = 0, missing = 0, extra = 0;
     long long pixelsDiffering = 0;
     std::string first;
@@ -129,7 +144,8 @@ int main(int argc, char** argv) {
     std::sort(families.begin(), families.end());
 
     int passed = 0, failed = 0, knownGroups = 0, noReference = 0;
-    long long framesCompared = 0;
+    long long framesCompared = 0, sequenceCalls = 0;
+    int sequences = 0;
     std::printf("%-52s %13s %10s  %s\n", "scenario", "frames", "pixels", "first difference");
     for (const std::string& family : families) {
         const Family a = Load(refA / (family + ".bin"));
@@ -146,12 +162,14 @@ int main(int argc, char** argv) {
             auto [it, fresh] = groups.try_emplace(g);
             if (fresh) {
                 it->second.name = g;
+                it->second.sequence = g.rfind("random/", 0) == 0;
                 groupOrder.push_back(g);
             }
             return it->second;
         };
         for (const std::string& name : a.order) {
             GroupResult& g = groupOf(name);
+            if (g.ended) continue;
             ++g.frames;
             const Record& ra = a.records.at(name);
             auto rb = b.records.find(name);
@@ -180,9 +198,15 @@ int main(int argc, char** argv) {
                                 Hex(ra.px[i]) + ", ours " + Hex(ro->second.px[i]);
                     }
                 }
+                if (differing && g.sequence && ra.height == 1)
+                    first += "\n      expected " + ValuesText(ra) + "\n      ours     " + ValuesText(ro->second);
             }
             ++framesCompared;
+            if (g.sequence) ++sequenceCalls;
             if (differing == 0) continue;
+            // A call's picture comes before its values: both are told.
+            const bool picture = frame.size() > 8 && frame.compare(frame.size() - 8, 8, " picture") == 0;
+            if (g.sequence && !picture) g.ended = true;
             if (Known* k = MatchKnown(known, name)) {
                 k->used = true;
                 ++g.known;
@@ -191,11 +215,13 @@ int main(int argc, char** argv) {
             ++g.framesDiffering;
             g.pixelsDiffering += differing;
             if (g.first.empty()) g.first = first;
+            else if (g.sequence) g.first += "\n      " + first;
         }
         // Frames only we wrote (a report or pause too many, say).
         for (const std::string& name : ours.order) {
             if (a.records.count(name)) continue;
             GroupResult& g = groupOf(name);
+            if (g.ended) continue;
             if (MatchKnown(known, name)) continue;
             ++g.extra;
             ++g.framesDiffering;
@@ -205,6 +231,7 @@ int main(int argc, char** argv) {
             const GroupResult& g = groups[gname];
             const bool noRef = g.unreproducible == g.frames && g.frames > 0;
             const char* status = g.framesDiffering ? "FAIL" : noRef ? "NOREF" : g.known ? "KNOWN" : "ok";
+            if (g.sequence) ++sequences;
             if (g.framesDiffering) ++failed;
             else if (noRef) ++noReference;
             else if (g.known) ++knownGroups;
@@ -224,6 +251,8 @@ int main(int argc, char** argv) {
         if (!k.used) std::printf("note: known difference `%s` did not occur\n", k.pattern.c_str());
     std::printf("%lld frames compared; %d groups known to differ, %d without reference\n", framesCompared,
                 knownGroups, noReference);
+    if (sequences)
+        std::printf("random programs: %d seeds, %lld calls compared\n", sequences, sequenceCalls);
     std::printf("conformance: %d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }

@@ -148,5 +148,8 @@ void RunText(Sink& sink);
 void RunPaths(Sink& sink);
 void RunDrawText(Sink& sink);
 void RunShapes3d(Sink& sink);
+// Seeds first..last of the random programs (random.cpp); with pictures, every
+// call's whole picture is written before its record as well.
+void RunRandomPrograms(Sink& sink, std::uint32_t first, std::uint32_t last, bool pictures);
 
 }  // namespace conf

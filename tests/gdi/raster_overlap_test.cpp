@@ -178,6 +178,48 @@ TEST(RasterScroll, ScrollDcMatchesTheReference) {
     EXPECT_FALSE(ScrollDC(nullptr, 1, 1, nullptr, nullptr, nullptr, nullptr));
 }
 
+// The update of scroll and clip rectangles that are partly outside the
+// surface, unordered, moved beyond their size, equal to each other or apart
+// from each other, as the reference answers (measured under Wine): the two
+// rectangles meet edge by edge, the result is put in order and cut to the
+// surface, and the update is what of it the move leaves behind.
+TEST(RasterScroll, UpdateOfRectanglesOutsideUnorderedAndApart) {
+    struct C {
+        int width, height, dx, dy;
+        bool hasScroll;
+        RECT scroll;
+        bool hasClip;
+        RECT clip;
+        RECT update;
+        int type;
+    } cases[] = {
+        {3, 12, -25, 0, true, {1, -120, 4, 9}, false, {}, {1, 0, 3, 9}, SIMPLEREGION},
+        {10, 18, -3, 0, true, {11, 54, 8, 12}, false, {}, {8, 12, 10, 18}, SIMPLEREGION},
+        {41, 9, 1, 2, true, {-3, -67, 79, 12}, false, {}, {0, 0, 41, 9}, COMPLEXREGION},
+        {38, 14, 0, 0, true, {10, 36, 17, 128}, false, {}, {0, 0, 0, 0}, NULLREGION},
+        {13, 6, -7, 0, false, {}, true, {-5, 2, 44, 6}, {6, 2, 13, 6}, SIMPLEREGION},
+        {43, 19, 0, 53, true, {25, 10, 38, 21}, true, {6, -1, 18, 5}, {18, 5, 25, 10}, SIMPLEREGION},
+        {16, 24, 6, 8, true, {23, -99, 103, 41}, true, {1, 3, 1, 26}, {1, 3, 16, 24}, COMPLEXREGION},
+        {8, 3, 1, 0, true, {-1, 1, 9, 5}, true, {-1, 1, 9, 5}, {0, 1, 1, 3}, SIMPLEREGION},
+        {10, 35, 1, 5, true, {-2, 19, 0, 30}, true, {-2, 19, 0, 30}, {0, 0, 0, 0}, NULLREGION},
+    };
+    for (const C& c : cases) {
+        Canvas d;
+        MakeDib(d, c.width, c.height, 32);
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        RECT update{-9, -9, -9, -9}, box{};
+        EXPECT_TRUE(ScrollDC(d.dc, c.dx, c.dy, c.hasScroll ? &c.scroll : nullptr, c.hasClip ? &c.clip : nullptr, rgn,
+                             &update));
+        const RECT& want = c.update;
+        EXPECT_TRUE(update.left == want.left && update.top == want.top && update.right == want.right &&
+                    update.bottom == want.bottom)
+            << c.width << "x" << c.height << " by (" << c.dx << "," << c.dy << "): (" << update.left << ","
+            << update.top << "," << update.right << "," << update.bottom << ")";
+        EXPECT_EQ(GetRgnBox(rgn, &box), c.type) << c.width << "x" << c.height << " by (" << c.dx << "," << c.dy << ")";
+        DeleteObject(rgn);
+    }
+}
+
 // Overlapping copies in the eight directions, on every format, through one
 // clip rectangle and through a region of several: the result equals a copy
 // made from a snapshot of the source.

@@ -1,16 +1,18 @@
 // ScrollDC.
 //
 // As measured on the reference (memory DCs):
-//   source area  = scroll rectangle ∩ clip rectangle (whichever are given;
-//                  neither: the whole surface);
-//   destination  = (source area + (dx, dy)) ∩ clip rectangle (when given;
-//                  the scroll rectangle does not limit it), and as every
-//                  drawing call, ∩ the DC's clip region;
-//   update       = source area − destination, when a scroll or clip
-//                  rectangle is given; with neither, the update is empty.
-// With a clip region selected, only pixels whose source lies inside it move
-// (the region limits the source as well as the destination), so nothing
-// from outside the region is dragged in.
+//   area         = the scroll rectangle and the clip rectangle (whichever are
+//                  given; neither: the whole surface) met edge by edge, each
+//                  edge the inner of the two, then put in order (so that two
+//                  rectangles that miss each other give the gap between
+//                  them), and cut to the surface and the DC's clip region;
+//   source       = area: only its pixels move;
+//   destination  = (area + (dx, dy)) ∩ the clip rectangle in order (when
+//                  given; the scroll rectangle does not limit it) ∩ the
+//                  surface and, as for every drawing call, the clip region;
+//   update       = area − (area + (dx, dy)): the pixels of the area whose
+//                  source was not in it.  With neither rectangle given the
+//                  update is empty.
 // Uncovered pixels keep what they showed; the caller repaints the update.
 #include "raster.h"
 
@@ -43,37 +45,36 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect,
     }
     const Surface* target = dc->Target();
     const RECT whole{0, 0, target ? target->width : 0, target ? target->height : 0};
-    RECT srcArea = scroll ? *scroll : (clipRect ? *clipRect : whole);
-    if (scroll && clipRect) srcArea = raster::Intersect(*scroll, *clipRect);
-    const RECT limit = clipRect ? *clipRect : whole;
-    RECT dest{srcArea.left + dx, srcArea.top + dy, srcArea.right + dx, srcArea.bottom + dy};
-    dest = raster::Intersect(dest, limit);
-    if (raster::EmptyRect(srcArea)) dest = RECT{0, 0, 0, 0};
+    auto ordered = [](RECT r) {
+        if (r.right < r.left) std::swap(r.left, r.right);
+        if (r.bottom < r.top) std::swap(r.top, r.bottom);
+        return r;
+    };
+    RECT met = scroll ? *scroll : (clipRect ? *clipRect : whole);
+    if (scroll && clipRect)
+        met = RECT{std::max(scroll->left, clipRect->left), std::max(scroll->top, clipRect->top),
+                   std::min(scroll->right, clipRect->right), std::min(scroll->bottom, clipRect->bottom)};
+    const RECT areaRect = raster::Intersect(ordered(met), whole);
+    const Region area = dc->state.clip ? dc->state.clip->Intersected(areaRect) : Region(areaRect);
+    const RECT limit = clipRect ? raster::Intersect(ordered(*clipRect), whole) : whole;
 
-    if (!raster::EmptyRect(dest)) {
-        if (!dc->state.clip) {
-            raster::RunBlit(*dc, dest, dc, -dx, -dy, 0xCC);
-        } else {
-            // The moved pixels: the region's part of the source, shifted,
-            // within the destination.  Bands are visited against the motion
-            // (and rectangles of a band against it too) so that no source is
-            // overwritten before it is read.
-            Region moved = dc->state.clip->Intersected(srcArea);
-            moved.Offset(dx, dy);
-            moved = moved.Intersected(dest);
-            const auto& rects = moved.Rects();
-            std::vector<RECT> order(rects.begin(), rects.end());
-            std::stable_sort(order.begin(), order.end(), [&](const RECT& a, const RECT& b) {
-                if (a.top != b.top) return dy > 0 ? a.top > b.top : a.top < b.top;
-                return dx > 0 ? a.left > b.left : a.left < b.left;
-            });
-            for (const RECT& r : order) raster::RunBlit(*dc, r, dc, -dx, -dy, 0xCC);
-        }
+    Region arrived = area;
+    arrived.Offset(dx, dy);
+    Region moved = arrived.Intersected(limit);
+    if (dc->state.clip) moved = Region::Combine(moved, *dc->state.clip, RGN_AND);
+    if (!moved.Empty()) {
+        // Rectangles are visited against the motion (bands, and rectangles
+        // within a band) so that no source is overwritten before it is read.
+        std::vector<RECT> order(moved.Rects().begin(), moved.Rects().end());
+        std::stable_sort(order.begin(), order.end(), [&](const RECT& a, const RECT& b) {
+            if (a.top != b.top) return dy > 0 ? a.top > b.top : a.top < b.top;
+            return dx > 0 ? a.left > b.left : a.left < b.left;
+        });
+        for (const RECT& r : order) raster::RunBlit(*dc, r, dc, -dx, -dy, 0xCC);
     }
 
     Region exposed;
-    if ((scroll || clipRect) && !raster::EmptyRect(srcArea))
-        exposed = Region::Combine(Region(srcArea), Region(dest), RGN_DIFF);
+    if (scroll || clipRect) exposed = Region::Combine(area, arrived, RGN_DIFF);
     if (rgn) rgn->region = exposed;
     if (update) *update = exposed.Extents();
     return TRUE;
