@@ -298,6 +298,7 @@ Result Runner::Run(Image& from, bool release) {
     const Rect area = t_.rect.value_or(Rect{0, 0, from_.width, from_.height});
     t_ = WithDefaults(t_, area.width, area.height, nominalFrames);
 
+    SetStretchBltMode(screen_.dc, t_.stretchMode);
     HookGuard hooks(&clock_, &Runner::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
     if (timing_.still) {
         // Nothing is sampled while the call runs, and it need not pause.

@@ -87,5 +87,42 @@ TEST_F(RendererTool, RefusedValuesNameTheirRange) {
     }
 }
 
+// The stretching reveal squeezes TO into the part shown so far.  Under the
+// default stretch mode (halftone) a horizontal grey ramp stays a ramp: every
+// shown pixel lies between the source pixels of the span it samples.  Under
+// blackonwhite (the DC's own default) the pixels of a span are ANDed, which
+// falls below them.
+TEST_F(RendererTool, ShrinkingStretchesStaySmooth) {
+    Image red, ramp;
+    red.width = ramp.width = kW;
+    red.height = ramp.height = kH;
+    red.pixels.assign(std::size_t(kW) * kH, 0xFFFF0000u);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ramp.pixels.push_back(0xFF000000u | 0x010101u * std::uint32_t(x * 4 + 1));
+    ASSERT_TRUE(WritePngFile(dir / "red.png", red));
+    ASSERT_TRUE(WritePngFile(dir / "ramp.png", ramp));
+    // Pixels outside the sampled spans, over the frames where TO is squeezed.
+    const auto outliers = [&](const char* mode) {
+        const std::vector<Image> frames = RawFramesOf({"render", dir / "red.png", dir / "ramp.png", "-q", "--effect",
+                                                       "8000", "--grain", "4", "--stretch-mode", mode, "--fps", "16",
+                                                       "--duration", "1"});
+        int bad = 0;
+        for (const Image& f : frames) {
+            int shown = 0;
+            while (shown < kW && (f.at(shown, 0) & 0xFFFFFF) != 0xFF0000) ++shown;
+            if (shown == 0 || shown == kW) continue;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < shown; ++x) {
+                    const int lo = x * kW / shown, hi = std::min(kW - 1, ((x + 1) * kW + shown - 1) / shown);
+                    const int v = int(f.at(x, y) & 0xFF);
+                    bad += v < int(ramp.at(lo, y) & 0xFF) - 1 || v > int(ramp.at(hi, y) & 0xFF) + 1;
+                }
+        }
+        return bad;
+    };
+    EXPECT_EQ(outliers("halftone"), 0);
+    EXPECT_GT(outliers("blackonwhite"), 0);
+}
+
 }  // namespace
 }  // namespace duvivu::test

@@ -66,6 +66,10 @@ struct Transition {
     std::uint32_t edgeBarColor = 0xFFFFFF;
     std::uint32_t rop = 0x00CC0020;  // SRCCOPY
     std::optional<Rect> rect;        // the part of the picture that changes; all of it when empty
+    // The stretch mode of the screen while the effect runs (the stretches
+    // and zooms shrink through it): HALFTONE averages, so photographs stay
+    // smooth; the library itself keeps whatever mode its caller set.
+    int stretchMode = gdi::HALFTONE;
 };
 
 struct Progress {
