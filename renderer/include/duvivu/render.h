@@ -183,4 +183,9 @@ EffectInfo DescribeEffect(int code);
 // asked for something else: an unknown code or one whose family is not built.
 bool RunsAsPlainCopy(int code);
 
+// ---- versions ---------------------------------------------------------------
+// "DUVIVU15R x.y.z", then a line of the image libraries and one of FFmpeg's,
+// with their versions.
+std::string Versions();
+
 }  // namespace duvivu

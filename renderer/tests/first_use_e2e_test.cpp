@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <set>
 
 namespace duvivu::test {
@@ -122,6 +123,35 @@ TEST_F(RendererTool, ShrinkingStretchesStaySmooth) {
     };
     EXPECT_EQ(outliers("halftone"), 0);
     EXPECT_GT(outliers("blackonwhite"), 0);
+}
+
+// --version names this library and the libraries it runs with; the bash
+// completion knows the commands and a command's options.
+TEST(RendererConventions, VersionAndCompletion) {
+    const RunResult v = RunTool({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("duvivu " DUVIVU_VERSION "\nDUVIVU15R " DUVIVU_VERSION "\n", 0), 0u) << v.out;
+    for (const char* lib : {"libpng 1.", "libjpeg-turbo ", "libwebp 1.", "giflib 5.", "libimagequant ", "FFmpeg ",
+                            "libavformat ", "libavcodec ", "libswscale "})
+        EXPECT_NE(v.out.find(lib), std::string::npos) << lib;
+
+    const RunResult c = RunTool({"--bash-completion"});
+    ASSERT_EQ(c.status, 0);
+    TempDir dir;
+    {
+        std::ofstream(dir / "duvivu.bash") << c.out;
+    }
+    const auto complete = [&](const std::string& words, int at) {
+        const RunResult r = RunProgram(
+            "bash", {"-c", "source '" + (dir / "duvivu.bash") + "'; COMP_WORDS=(" + words + "); COMP_CWORD=" +
+                               std::to_string(at) + "; _duvivu; echo \"${COMPREPLY[*]}\""});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    EXPECT_EQ(complete("duvivu sh", 1), "shape shapes\n");
+    EXPECT_EQ(complete("duvivu render --stretch", 2), "--stretch-mode\n");
+    EXPECT_EQ(complete("duvivu render --fit co", 3), "contain cover\n");
+    EXPECT_EQ(complete("duvivu list --family wa", 3), "waves\n");
 }
 
 }  // namespace
