@@ -9,8 +9,8 @@
 // that instant of the transition's own clock, whether the effect reports
 // progress or not, and rendering is as fast as the machine allows.
 //
-// The library keeps process-wide state (the status callback, the clock), so
-// one transition runs at a time in a process; concurrent calls wait.
+// The clock and the status callback the renderer installs are the calling
+// thread's own, so transitions on different threads run side by side.
 #pragma once
 
 #include <gdi/gdi.h>

@@ -1,5 +1,7 @@
 #include "job.h"
 
+#include "../effects_list.h"
+
 #include "progress_bar.h"
 #include "../sinks/sink.h"
 #include "../temp_file.h"
@@ -106,6 +108,7 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
         if (!ParseInt(job.effectText, INT32_MIN, INT32_MAX, code))
             return Usage("--effect '" + job.effectText + "': expected a code (duvivu list) or none");
         t.effect = int(code);
+        if (const std::string refused = RefusedCodeMessage(t.effect); !refused.empty()) return Usage(refused);
     }
     if (t.passes < 1 || t.passes > 1024) return Usage("--passes must be 1 to 1024");
     if (auto f = CheckEffectArguments(job)) return f;

@@ -22,6 +22,10 @@ int ScreenBitsPerPixel();
 // named fast path.  Tests run both and compare.
 void ForceGenericPath(bool on);
 bool GenericPathForced();
+// The widest vector registers the pixel loops may use: 256 (AVX2 where the
+// processor has it, the default), 128 (SSE2) or 0 (scalar loops).  Tests
+// run every width and compare.
+void LimitVectorWidth(int bits);
 
 // One drawing operation as the recorder sees it.
 enum class OpKind {
@@ -58,6 +62,7 @@ void SetTransferObserver(HDC dc, TransferObserver observer, void* user);
 
 // The performance counter reads this clock when installed (null restores
 // the monotonic clock).  Frequency and count are in the clock's own ticks.
+// The clock is the calling thread's: other threads keep their own.
 struct Clock {
     virtual ~Clock() = default;
     virtual LONGLONG Frequency() = 0;
