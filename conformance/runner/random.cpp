@@ -138,7 +138,9 @@ public:
             sink_.Values(group_ + "|00 surfaces " + made, v.v);
         }
         const int calls = rng_.Range(40, 60);
-        for (int i = 0; i < calls; ++i) Step();
+        // The region slots start with regions of their own.
+        for (int slot = 0; slot < 4; ++slot) MakeRegion(PickTarget(), slot);
+        for (int i = 4; i < calls; ++i) Step();
         for (Target& t : targets_) t.surface.reset();
         for (HRGN r : regions_) DeleteObject(r);
         for (HGDIOBJ o : objects_) DeleteObject(o);
@@ -191,7 +193,11 @@ private:
         const int k = rng_.Below(20);
         if (k < 10) return kBaseColors[rng_.Below(16)];
         if (k < 17) return rng_.Next() & 0xFFFFFF;
-        if (k < 19) return PALETTERGB(BYTE(rng_.Next()), BYTE(rng_.Next()), BYTE(rng_.Next()));
+        if (k < 19) {
+            // One number at a time: PALETTERGB may be a macro of unsequenced operands.
+            const BYTE r = BYTE(rng_.Next()), g = BYTE(rng_.Next()), b = BYTE(rng_.Next());
+            return PALETTERGB(r, g, b);
+        }
         return PALETTEINDEX(WORD(rng_.Below(20)));
     }
     static bool UsesP(DWORD rop) { const int i = (rop >> 16) & 0xFF; return ((i >> 4) & 0x0F) != (i & 0x0F); }
@@ -300,7 +306,7 @@ private:
             case 14: Palette(t); break;
             case 15: Shape(t); break;
             case 16: Pixel(t); break;
-            case 17: MakeRegion(t); break;
+            case 17: MakeRegion(t, rng_.Below(4)); break;
             case 18: PaintRegion(t); break;
             case 19: Combine(t); break;
             case 20: PathCall(t); break;
@@ -692,9 +698,8 @@ private:
         Record(t, what, v);
     }
 
-    void MakeRegion(int t) {
+    void MakeRegion(int t, int slot) {
         const Surface& s = *targets_[std::size_t(t)].surface;
-        const int slot = rng_.Below(4);
         const int kind = rng_.Below(5);
         HRGN made = nullptr;
         std::string what;
