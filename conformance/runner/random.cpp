@@ -708,8 +708,16 @@ private:
             made = CreateRectRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateRectRgn" + RectText(r);
         } else if (kind < 4) {
-            // Not so small that its pixels are one rectangle (known-differences.md).
-            const RECT r = SolidBox(s, 5);
+            // Not so small that its pixels are one rectangle, nor tall and
+            // narrow, where Wine's pixels depend on the box's position
+            // (known-differences.md).
+            RECT r = SolidBox(s, 5);
+            const int w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
+            const int narrow = std::min(w, h), limit = narrow * 3 / 2;
+            if (narrow <= 21 && std::max(w, h) > limit) {
+                if (w > h) r.right = r.left + (r.right > r.left ? limit : -limit);
+                else r.bottom = r.top + (r.bottom > r.top ? limit : -limit);
+            }
             made = CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateEllipticRgn" + RectText(r);
         } else {
