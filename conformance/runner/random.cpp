@@ -695,7 +695,13 @@ private:
             what = Fmt("GetPixel(%s,%d,%d)", SName(t).c_str(), x, y);
         }
         v << GetPixel(s.dc, x, y);
-        Record(t, what, v);
+        // Wine answers the colour of a pixel outside the clip region
+        // (known-differences.md); such calls are marked.
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        const bool hidden =
+            x >= 0 && y >= 0 && x < s.width && y < s.height && GetClipRgn(s.dc, clip) == 1 && !PtInRegion(clip, x, y);
+        DeleteObject(clip);
+        Record(t, what + (hidden ? " [outside the clip region]" : ""), v);
     }
 
     void MakeRegion(int t, int slot) {
