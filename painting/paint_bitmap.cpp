@@ -149,8 +149,8 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintBitmap(HDC hdc, dz::BitmapHandle* b
     HPALETTE palette = (flags & dd::kUseDcPalette) ? CurrentPalette(hdc) : dd::CreatePaintPalette(hdc, bitmap);
     HPALETTE oldPalette = nullptr;
     if (palette) {
-        oldPalette = SelectPalette(memory.dc, palette, TRUE);
-        RealizePalette(memory.dc);
+        oldPalette = SelectPalette(memory.DC(), palette, TRUE);
+        RealizePalette(memory.DC());
     }
 
     // The bitmap lands where it would on the destination, relative to the
@@ -159,19 +159,18 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintBitmap(HDC hdc, dz::BitmapHandle* b
     const RECT memoryDest{left, top, Add(left, Sub(destRect->right, destRect->left)),
                           Add(top, Abs(Sub(destRect->bottom, destRect->top)))};
     const RECT memoryClip{0, 0, areaWidth, areaHeight};
-    int result = dd::PaintBitmap(memory.dc, bitmap, srcRect, srcClipRect, &memoryDest, &memoryClip, SRCCOPY);
+    int result = dd::PaintBitmap(memory.DC(), bitmap, srcRect, srcClipRect, &memoryDest, &memoryClip, SRCCOPY);
     dd::SetDisplayFlags(0xFFFFFFFFu, flags);
 
     if (result == ResultSuccess) {
         if (transparent) transparentColor = PaintedTransparentColor(*bitmap, transparentColor, palette);
         result = Qor_EfxEffectBlt(hdc, area.left, area.top, areaWidth, Sub(area.bottom, area.top),
-                                  memory.dc, 0, 0, effect, grain, delay, speed, cycles, pass,
+                                  memory.DC(), 0, 0, effect, grain, delay, speed, cycles, pass,
                                   passCount == 0 ? 1 : passCount, transparent, transparentColor, edgeBarWidth,
                                   edgeBarColor, rop);
     }
 
-    if (palette) SelectPalette(memory.dc, oldPalette, FALSE);
-    memory.Release();
+    if (palette) SelectPalette(memory.DC(), oldPalette, FALSE);
     return result;
 }
 
@@ -190,15 +189,13 @@ extern "C" DUVIVU15R_API int32_t Qor_PaintRgnDCEffect(HDC hdc, dz::BitmapHandle*
     HRGN region = nullptr;
     BOOL mustDelete = FALSE;
     if (int r = dd::BitmapRegion(bitmap, srcRect, destRect, &region, &mustDelete); r != ResultSuccess) return r;
+    TrackedRegion owned(mustDelete ? region : nullptr);
 
     // The caller's clip comes back with RestoreDC; a DC whose state cannot
     // be saved is left alone.
-    if (!SaveDC(hdc)) {
-        if (mustDelete) dz::TrackDeleteObject(region, DUV_HERE);
-        return ResultFailure;
-    }
+    if (!SaveDC(hdc)) return ResultFailure;
     SelectObject(hdc, region);  // the DC takes a copy as its clip region
-    if (mustDelete) dz::TrackDeleteObject(region, DUV_HERE);
+    owned.Reset();
     const int result = Qor_PaintDCEffect(hdc, bitmap, srcRect, srcClipRect, destRect, destClipRect, rop, effect);
     RestoreDC(hdc, -1);
     return result;

@@ -26,12 +26,11 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintTransition(HDC hdc, uint32_t style,
     const RECT whole{0, 0, width, height};
     // Codes from 1000 up are gradients; below, 0 is the solid fill and the
     // others are the hatches, so the pattern fill's "no fill" is never asked for.
-    int result = style >= 1000 ? Qor_EfxGradientFillRect(image.dc, &whole, style, color1, color2, steps)
-                               : Qor_EfxPatternFillRect(image.dc, &whole, style == 0 ? 0 : style + 1, color1, color2);
+    int result = style >= 1000 ? Qor_EfxGradientFillRect(image.DC(), &whole, style, color1, color2, steps)
+                               : Qor_EfxPatternFillRect(image.DC(), &whole, style == 0 ? 0 : style + 1, color1, color2);
     if (result == ResultSuccess)
-        result = Qor_EfxEffectBlt(hdc, rect->left, rect->top, width, rect->bottom - rect->top, image.dc, 0, 0, effect,
+        result = Qor_EfxEffectBlt(hdc, rect->left, rect->top, width, rect->bottom - rect->top, image.DC(), 0, 0, effect,
                                   grain, delay, speed, cycles, pass, passCount == 0 ? 1 : passCount, transparent,
                                   transparentColor, edgeBarWidth, edgeBarColor, rop);
-    image.Release();
     return result;
 }

@@ -3,6 +3,7 @@
 #include <duvivu15r.h>
 
 #include <common/effect/context.h>
+#include <common/effect/tracked.h>
 #include <kernel/dizazi15d.h>
 
 #include <algorithm>
@@ -22,21 +23,16 @@ constexpr int kHatchOfStyle[] = {HS_HORIZONTAL, HS_VERTICAL, HS_BDIAGONAL, HS_FD
 // drawn then).
 bool DrawBevelRect(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, COLORREF topLeft,
                    COLORREF bottomRight) {
-    HBRUSH first = dz::TrackCreateSolidBrush(topLeft, DUV_HERE);
-    HBRUSH second = dz::TrackCreateSolidBrush(bottomRight, DUV_HERE);
-    const bool ok = first && second;
-    if (ok) {
-        HGDIOBJ previous = SelectObject(dc, first);
-        PatBlt(dc, x, y, w - 1, 1, PATCOPY);
-        PatBlt(dc, x, y, 1, h - 1, PATCOPY);
-        SelectObject(dc, second);
-        PatBlt(dc, x + w - 1, y, 1, h, PATCOPY);
-        PatBlt(dc, x, y + h - 1, w, 1, PATCOPY);
-        SelectObject(dc, previous);
-    }
-    if (second) dz::TrackDeleteObject(second, DUV_HERE);
-    if (first) dz::TrackDeleteObject(first, DUV_HERE);
-    return ok;
+    const TrackedBrush first(dz::TrackCreateSolidBrush(topLeft, DUV_HERE));
+    const TrackedBrush second(dz::TrackCreateSolidBrush(bottomRight, DUV_HERE));
+    if (!first || !second) return false;
+    const Selection selected(dc, first);
+    PatBlt(dc, x, y, w - 1, 1, PATCOPY);
+    PatBlt(dc, x, y, 1, h - 1, PATCOPY);
+    SelectObject(dc, second);
+    PatBlt(dc, x + w - 1, y, 1, h, PATCOPY);
+    PatBlt(dc, x, y + h - 1, w, 1, PATCOPY);
+    return true;
 }
 
 // A band of n rings stepping inward from r, until the rings become empty.
@@ -58,26 +54,22 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPatternFillRect(HDC hdc, const RECT* rec
     const std::int32_t width = rect->right - rect->left, height = std::abs(rect->bottom - rect->top);
     if (style == 1) return ResultSuccess;  // the "no fill" style
     if (style == 0) {
-        HBRUSH brush = dz::TrackCreateSolidBrush(backColor, DUV_HERE);
+        const TrackedBrush brush(dz::TrackCreateSolidBrush(backColor, DUV_HERE));
         if (!brush) return ResultFailure;
-        HGDIOBJ previous = SelectObject(hdc, brush);
+        const Selection selected(hdc, brush);
         PatBlt(hdc, rect->left, rect->top, width, height, PATCOPY);
-        SelectObject(hdc, previous);
-        dz::TrackDeleteObject(brush, DUV_HERE);
         return ResultSuccess;
     }
     if (style > 7) return ResultInvalidParameter;
     // The spaces between the hatch lines take the background colour.
-    HBRUSH brush = dz::TrackCreateHatchBrush(kHatchOfStyle[style - 2], hatchColor, DUV_HERE);
+    const TrackedBrush brush(dz::TrackCreateHatchBrush(kHatchOfStyle[style - 2], hatchColor, DUV_HERE));
     if (!brush) return ResultFailure;
     const int previousMode = SetBkMode(hdc, OPAQUE);
-    HGDIOBJ previous = SelectObject(hdc, brush);
+    const Selection selected(hdc, brush);
     const COLORREF previousColor = SetBkColor(hdc, backColor);
     PatBlt(hdc, rect->left, rect->top, width, height, PATCOPY);
     SetBkMode(hdc, previousMode);
     SetBkColor(hdc, previousColor);
-    SelectObject(hdc, previous);
-    dz::TrackDeleteObject(brush, DUV_HERE);
     return ResultSuccess;
 }
 

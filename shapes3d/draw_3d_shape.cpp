@@ -59,16 +59,6 @@ RECT AtOrigin(const RECT& r) { return Moved(r, -std::int64_t(r.left), -std::int6
 int Width(const RECT& r) { return Wrap(std::int64_t(r.right) - r.left); }
 int Height(const RECT& r) { return Wrap(std::int64_t(r.bottom) - r.top); }
 
-// SelectObject that leaves the DC alone for an object that was not made
-// (a style without a pen or brush keeps the DC's own), and its undoing.
-HGDIOBJ Select(HDC dc, HGDIOBJ obj) { return obj ? SelectObject(dc, obj) : nullptr; }
-void Deselect(HDC dc, HGDIOBJ old) {
-    if (old) SelectObject(dc, old);
-}
-void Delete(HGDIOBJ obj) {
-    if (obj) dz::TrackDeleteObject(obj, DUV_HERE);
-}
-
 void Show(ShapeSurfaceObserver* observer, ShapeSurface surface, HDC dc) {
     if (observer) observer->Made(surface, dc);
 }
@@ -77,18 +67,16 @@ void Show(ShapeSurfaceObserver* observer, ShapeSurface surface, HDC dc) {
 void MakeWhiteMask(MemorySurface& mask, HDC dc, int width, int height, ShapeSurface role,
                    ShapeSurfaceObserver* observer) {
     mask.CreateMonochrome(dc, width, height);
-    Show(observer, role, mask.dc);
-    if (mask.dc) PatBlt(mask.dc, 0, 0, width, height, WHITENESS);
+    Show(observer, role, mask.DC());
+    if (mask.DC()) PatBlt(mask.DC(), 0, 0, width, height, WHITENESS);
 }
 
 // Paints colour onto dc at `at` wherever the mask (of at's size) is black.
 void PaintThroughMask(HDC dc, const MemorySurface& mask, const RECT& at, COLORREF colour) {
-    if (!mask.dc) return;
-    HBRUSH brush = dz::TrackCreateSolidBrush(colour, DUV_HERE);
-    HGDIOBJ old = Select(dc, brush);
-    BitBlt(dc, at.left, at.top, Width(at), Height(at), mask.dc, 0, 0, kPaintThroughMask);
-    Deselect(dc, old);
-    Delete(brush);
+    if (!mask.DC()) return;
+    const TrackedBrush brush(dz::TrackCreateSolidBrush(colour, DUV_HERE));
+    const Selection selected(dc, brush);
+    BitBlt(dc, at.left, at.top, Width(at), Height(at), mask.DC(), 0, 0, kPaintThroughMask);
 }
 
 // Four filled polygons that mitre the top-right and bottom-left corners of
@@ -106,15 +94,11 @@ void DrawBevelCorners(HDC dc, const RECT& q, int a, COLORREF upLeft, COLORREF do
         {downRight, {{x1, y2 + 2 * a}, {x1 + 2 * a, y2 + 2 * a}, {x1 + 2 * a, y2 + a}, {x1 + a, y2 + a}}},
     };
     for (const Corner& c : corners) {
-        HBRUSH brush = dz::TrackCreateSolidBrush(c.colour, DUV_HERE);
-        HGDIOBJ oldBrush = Select(dc, brush);
-        HGDIOBJ oldPen = Select(dc, pen);
+        const TrackedBrush brush(dz::TrackCreateSolidBrush(c.colour, DUV_HERE));
+        const Selection brushSelected(dc, brush), penSelected(dc, pen);
         const int oldFill = SetPolyFillMode(dc, WINDING);
         Polygon(dc, c.p, 4);
         if (oldFill) SetPolyFillMode(dc, oldFill);
-        Deselect(dc, oldPen);
-        Deselect(dc, oldBrush);
-        Delete(brush);
     }
 }
 
@@ -158,11 +142,11 @@ void DrawOutline(HDC dc, const ShapeCall& call, const RECT& box, const Drawing& 
     const int oldFill = SetPolyFillMode(dc, WINDING);
     const int oldMode = d.bkMode ? SetBkMode(dc, d.bkMode) : 0;
     const COLORREF oldColour = d.setBkColor ? SetBkColor(dc, d.bkColor) : CLR_INVALID;
-    HGDIOBJ oldBrush = Select(dc, d.brush);
-    HGDIOBJ oldPen = Select(dc, d.pen);
-    DrawShapeOutline(dc, call.shape, &box, call.bitmap, call.rect, frameColor, penStyle, penWidth);
-    Deselect(dc, oldPen);
-    Deselect(dc, oldBrush);
+    {
+        // A style without a pen or brush keeps the DC's own.
+        const Selection brushSelected(dc, d.brush), penSelected(dc, d.pen);
+        DrawShapeOutline(dc, call.shape, &box, call.bitmap, call.rect, frameColor, penStyle, penWidth);
+    }
     if (oldColour != CLR_INVALID) SetBkColor(dc, oldColour);
     if (oldMode) SetBkMode(dc, oldMode);
     if (oldFill) SetPolyFillMode(dc, oldFill);
@@ -170,11 +154,11 @@ void DrawOutline(HDC dc, const ShapeCall& call, const RECT& box, const Drawing& 
 
 // A silhouette: the shape in black (stock brush, the black pen) on a mask.
 void DrawSilhouette(const MemorySurface& mask, const ShapeCall& call, const RECT& box, HPEN blackPen) {
-    if (!mask.dc) return;
+    if (!mask.DC()) return;
     Drawing d;
     d.brush = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     d.pen = blackPen;
-    DrawOutline(mask.dc, call, box, d, kBlack, call.penStyle, call.penWidth);
+    DrawOutline(mask.DC(), call, box, d, kBlack, call.penStyle, call.penWidth);
 }
 
 // The picture through the fill of the shape in box: the shape drawn into the
@@ -183,9 +167,9 @@ void DrawSilhouette(const MemorySurface& mask, const ShapeCall& call, const RECT
 // wherever the mask stayed black.
 void PictureThroughFill(HDC comp, HDC picture, const MemorySurface& pictureMask, const ShapeCall& call,
                         const RECT& box, HBRUSH maskBrush, HPEN whitePen) {
-    if (pictureMask.dc) {
+    if (pictureMask.DC()) {
         POINT oldOrigin{};
-        SetBrushOrgEx(pictureMask.dc, int((0u - std::uint32_t(box.left)) & 7), int((0u - std::uint32_t(box.top)) & 7),
+        SetBrushOrgEx(pictureMask.DC(), int((0u - std::uint32_t(box.left)) & 7), int((0u - std::uint32_t(box.top)) & 7),
                       &oldOrigin);
         if (maskBrush) UnrealizeObject(maskBrush);
         Drawing d;
@@ -194,11 +178,11 @@ void PictureThroughFill(HDC comp, HDC picture, const MemorySurface& pictureMask,
         d.bkMode = OPAQUE;
         d.setBkColor = true;
         d.bkColor = kBlack;
-        DrawOutline(pictureMask.dc, call, AtOrigin(box), d, kWhite, call.penStyle, call.penWidth);
-        SetBrushOrgEx(pictureMask.dc, oldOrigin.x, oldOrigin.y, nullptr);
+        DrawOutline(pictureMask.DC(), call, AtOrigin(box), d, kWhite, call.penStyle, call.penWidth);
+        SetBrushOrgEx(pictureMask.DC(), oldOrigin.x, oldOrigin.y, nullptr);
     }
-    if (comp && picture && pictureMask.dc)
-        MaskedCopy(comp, box.left, box.top, Width(box), Height(box), picture, box.left, box.top, pictureMask.dc, 0, 0,
+    if (comp && picture && pictureMask.DC())
+        MaskedCopy(comp, box.left, box.top, Width(box), Height(box), picture, box.left, box.top, pictureMask.DC(), 0, 0,
                    SRCCOPY);
 }
 
@@ -206,10 +190,11 @@ void PictureThroughFill(HDC comp, HDC picture, const MemorySurface& pictureMask,
 // that its colours mean the same; hdc's own selection is put back.
 void ShareHeldPalette(HDC hdc, HDC comp) {
     const LOGPALETTE probe{0x300, 1, {{0, 0, 0, 0}}};
-    HPALETTE temp = dz::TrackCreatePalette(&probe, DUV_HERE);
-    HPALETTE held = temp ? SelectPalette(hdc, temp, TRUE) : nullptr;
-    if (held) SelectPalette(hdc, held, TRUE);
-    Delete(temp);
+    HPALETTE held = nullptr;
+    if (const Tracked<HPALETTE> temp{dz::TrackCreatePalette(&probe, DUV_HERE)}) {
+        held = SelectPalette(hdc, temp, TRUE);
+        if (held) SelectPalette(hdc, held, TRUE);
+    }
     if (held) SelectPalette(comp, held, FALSE);
 }
 
@@ -230,214 +215,243 @@ RECT BevelCornerBox(std::uint32_t shape, const RECT& o, int width) {
     return Moved(q, (o.left + o.right - q.right) / 2 - width, (o.top + o.bottom - q.bottom) / 2 - width);
 }
 
+// The boxes and colours of one composition.  m: the outer bevel; p2: half
+// the pen, by which the shapes that do not keep the outer box are pulled
+// in; ib: the inner bevel.  o is the box inside the shadow and the outer
+// bevel, s the shape's own box, inner the box inside the inner bevel.
+struct ShapeLayout {
+    int width = 0, height = 0, imageHeight = 0;
+    bool rectangle = false, shadow = false, hasPicture = false;
+    int m = 0, pw = 0, p2 = 0, ib = 0;
+    RECT tileBox{}, o{}, s{}, inner{};
+    int dx = 0, dy = 0;  // a non-rectangular shape's shadow, moved past the bevel too
+    COLORREF outerUpLeft = 0, outerDownRight = 0, innerUpLeft = 0, innerDownRight = 0;
+};
+
+ShapeLayout LayOut(const Shape3dArgs& a) {
+    ShapeLayout l;
+    l.width = Width(*a.rect);
+    l.height = Height(*a.rect);
+    l.imageHeight = l.height < 0 ? Wrap(-std::int64_t(l.height)) : l.height;
+    l.rectangle = IsRectangle(a.shape);
+    l.hasPicture = a.backStyle == 0 || a.backStyle == 2 || a.backStyle == 3 || a.backStyle == 4;
+
+    l.m = a.outerStyle != 0 ? a.outerWidth : 0;
+    l.pw = a.penWidth;
+    l.p2 = int(std::uint32_t(a.penWidth) >> 1);
+    l.ib = l.rectangle && a.penStyle != 0 && a.innerStyle != 0 ? a.innerWidth : 0;
+    const RECT r0{0, 0, l.width, l.height};
+    const int tileX = a.shadowX < 0 ? Wrap(-std::int64_t(a.shadowX)) : 0;
+    const int tileY = a.shadowY < 0 ? Wrap(-std::int64_t(a.shadowY)) : 0;
+    const int inset = Wrap(std::int64_t(l.m) + l.pw + l.ib);
+    l.tileBox = Moved(r0, Wrap(std::int64_t(tileX) + inset), Wrap(std::int64_t(tileY) + inset));
+
+    // The shadow takes its offset from the side it falls on.
+    const std::int32_t shadowX = a.shadowX, shadowY = a.shadowY, m = l.m;
+    l.shadow = shadowX != 0 || shadowY != 0;
+    RECT o = r0;
+    if (shadowX < 0) o.left = Wrap(std::int64_t(o.left) - shadowX), l.dx = Wrap(std::int64_t(shadowX) - m);
+    if (shadowX > 0) o.right = Wrap(std::int64_t(o.right) - shadowX), l.dx = Wrap(std::int64_t(shadowX) + m);
+    if (shadowY < 0) o.top = Wrap(std::int64_t(o.top) - shadowY), l.dy = Wrap(std::int64_t(shadowY) - m);
+    if (shadowY > 0) o.bottom = Wrap(std::int64_t(o.bottom) - shadowY), l.dy = Wrap(std::int64_t(shadowY) + m);
+    l.o = Shrunk(o, m);
+    l.s = KeepsOuterBox(a.shape) ? l.o : Shrunk(l.o, l.p2);
+    l.inner = Shrunk(l.s, l.ib);
+
+    l.outerUpLeft = a.outerStyle == 1 ? a.outerColor2 : a.outerColor1;
+    l.outerDownRight = a.outerStyle == 1 ? a.outerColor1 : a.outerColor2;
+    l.innerUpLeft = a.innerStyle == 1 ? a.innerColor2 : a.innerColor1;
+    l.innerDownRight = a.innerStyle == 1 ? a.innerColor1 : a.innerColor2;
+    return l;
+}
+
+// The composition: a copy of the destination rectangle, holding hdc's
+// palette.
+void MakeComposition(MemorySurface& comp, const Shape3dArgs& a, const ShapeLayout& l,
+                     ShapeSurfaceObserver* observer) {
+    comp.Create(a.hdc, l.width, l.imageHeight);
+    Show(observer, ShapeSurface::Composition, comp.DC());
+    ShareHeldPalette(a.hdc, comp.DC());
+    BitBlt(comp.DC(), 0, 0, l.width, l.imageHeight, a.hdc, a.rect->left, a.rect->top, SRCCOPY);
+}
+
+// The background picture that shows through the fill: the composition
+// itself or the caller's tile, half of it tinted (2) or tiled (4) through
+// the checkerboard brush.
+void PaintPicture(MemorySurface& picture, HDC comp, const Shape3dArgs& a, const ShapeLayout& l,
+                  ShapeSurfaceObserver* observer) {
+    const int width = l.width, imageHeight = l.imageHeight;
+    picture.Create(comp, width, imageHeight);
+    Show(observer, ShapeSurface::Picture, picture.DC());
+    if (a.backStyle == 3) {
+        TileFromDC(picture.DC(), &l.tileBox, a.backDC, a.backRect, SRCCOPY);
+    } else {
+        BitBlt(picture.DC(), 0, 0, width, imageHeight, comp, 0, 0, SRCCOPY);
+    }
+    if (a.backStyle == 2 || a.backStyle == 4) {
+        // Half of the pixels, those where the checkerboard's bit is set,
+        // become the tint (2) or the tile (4).
+        const TrackedBrush halfTone(CreatePassBrush(0, 1));
+        const Selection selected(picture.DC(), halfTone);
+        if (a.backStyle == 2) {
+            PatBlt(picture.DC(), 0, 0, width, imageHeight, kAndNotPattern);
+            const COLORREF oldColour = SetBkColor(picture.DC(), a.backColor);
+            PatBlt(picture.DC(), 0, 0, width, imageHeight, kOrPattern);
+            if (oldColour != CLR_INVALID) SetBkColor(picture.DC(), oldColour);
+        } else {
+            TileFromDC(picture.DC(), &l.tileBox, a.backDC, a.backRect, kPassRop);
+        }
+    }
+}
+
+// The pens and brushes of one composition, made in this order: the
+// outline's pen, the black pen of the silhouettes (only when there is a
+// shadow or a bevel), the white pen of the picture mask (only with a
+// picture), the null pen of the bevel corners; then the fill and the mask
+// brush that lets the picture through wherever the fill leaves the
+// background visible.  A style that makes none keeps the DC's own.
+struct ShapeTools {
+    TrackedPen mainPen, blackPen, whitePen, nullPen;
+    TrackedBrush mainBrush, maskBrush;
+};
+
+void MakeTools(ShapeTools& t, const Shape3dArgs& a, const ShapeLayout& l, HDC comp) {
+    static constexpr int kPenStyles[] = {PS_NULL, PS_INSIDEFRAME, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
+    if (a.penStyle < std::size(kPenStyles)) {
+        const int style = kPenStyles[a.penStyle];
+        t.mainPen.Reset(dz::TrackCreatePen(style, a.penWidth, a.penColor, DUV_HERE));
+        if (l.shadow || l.m != 0 || l.ib != 0) t.blackPen.Reset(dz::TrackCreatePen(style, a.penWidth, kBlack, DUV_HERE));
+        if (l.hasPicture) t.whitePen.Reset(dz::TrackCreatePen(style, a.penWidth, kWhite, DUV_HERE));
+    }
+    t.nullPen.Reset(dz::TrackCreatePen(PS_NULL, 0, kBlack, DUV_HERE));
+
+    if (a.brushStyle == 0) {
+        t.mainBrush.Reset(dz::TrackCreateSolidBrush(a.brushColor, DUV_HERE));
+        if (l.hasPicture) t.maskBrush.Reset(dz::TrackCreateSolidBrush(kWhite, DUV_HERE));
+    } else if (a.brushStyle == 1) {
+        LOGBRUSH lb{BS_HOLLOW, 0, 0};
+        if (a.backStyle != 1 && !l.hasPicture) lb = LOGBRUSH{BS_SOLID, GetNearestColor(comp, a.backColor), 0};
+        t.mainBrush.Reset(dz::TrackCreateBrushIndirect(&lb, DUV_HERE));
+        if (l.hasPicture) t.maskBrush.Reset(dz::TrackCreateSolidBrush(kBlack, DUV_HERE));
+    } else if (a.brushStyle <= 7) {
+        const int hatch = int(a.brushStyle) - 2;  // HS_HORIZONTAL ... HS_DIAGCROSS
+        t.mainBrush.Reset(dz::TrackCreateHatchBrush(hatch, a.brushColor, DUV_HERE));
+        if (l.hasPicture) t.maskBrush.Reset(dz::TrackCreateHatchBrush(hatch, kWhite, DUV_HERE));
+    }
+}
+
+// The shadow and the outer bevel.  The rectangles' shadow is their
+// silhouette grown by the bevel, moved by the caller's offsets; every other
+// shape's shadow comes from the same silhouette as the bevel.
+void DrawShadowAndOuterBevel(HDC comp, const Shape3dArgs& a, const ShapeLayout& l, const ShapeCall& call,
+                             const ShapeTools& t, ShapeSurfaceObserver* observer) {
+    const int m = l.m;
+    if (l.rectangle && l.shadow) {
+        const RECT grown = Shrunk(l.o, -m);
+        MemorySurface mask;
+        MakeWhiteMask(mask, a.hdc, Width(grown), Height(grown), ShapeSurface::ShadowMask, observer);
+        DrawSilhouette(mask, call, AtOrigin(grown), t.blackPen);
+        PaintThroughMask(comp, mask, Moved(grown, a.shadowX, a.shadowY), a.shadowColor);
+    }
+    if (!l.shadow && m == 0) return;
+    {
+        MemorySurface mask;
+        MakeWhiteMask(mask, a.hdc, Width(l.o), Height(l.o), ShapeSurface::SilhouetteMask, observer);
+        DrawSilhouette(mask, call, Moved(l.s, -l.o.left, -l.o.top), t.blackPen);
+        if (l.shadow && !l.rectangle) PaintThroughMask(comp, mask, Moved(l.o, l.dx, l.dy), a.shadowColor);
+        if (m != 0) {
+            PaintThroughMask(comp, mask, Moved(l.o, -m, -m), l.outerUpLeft);
+            PaintThroughMask(comp, mask, Moved(l.o, m, m), l.outerDownRight);
+        }
+    }
+    if (l.rectangle) {
+        RECT q = BevelCornerBox(a.shape, l.o, m);
+        int width = m;
+        // Without an outline the bevel meets the fill itself: one pixel
+        // more, and the corners moved onto its edge.
+        if (a.penStyle == 0) {
+            q.top -= 1, q.right -= 2, q.bottom -= 2;
+            width = m + 1;
+        }
+        DrawBevelCorners(comp, q, width, l.outerUpLeft, l.outerDownRight, t.nullPen);
+    }
+}
+
+// The inner bevel of the rectangles, inside the outline, then the interior
+// again over what the bevel copies covered.
+void DrawInnerBevel(HDC comp, HDC picture, const Shape3dArgs& a, const ShapeLayout& l, const ShapeCall& call,
+                    const ShapeTools& t, const Drawing& main, ShapeSurfaceObserver* observer) {
+    const int ib = l.ib, pw = l.pw;
+    const RECT& inner = l.inner;
+    MemorySurface innerPictureMask;
+    if (l.hasPicture)
+        MakeWhiteMask(innerPictureMask, a.hdc, Width(inner), Height(inner), ShapeSurface::InnerPictureMask, observer);
+    {
+        MemorySurface mask;
+        MakeWhiteMask(mask, a.hdc, Width(inner), Height(inner), ShapeSurface::InnerMask, observer);
+        DrawSilhouette(mask, call, Moved(Shrunk(inner, pw), -inner.left, -inner.top), t.blackPen);
+        PaintThroughMask(comp, mask, Moved(inner, -ib, -ib), l.innerUpLeft);
+        PaintThroughMask(comp, mask, Moved(inner, ib, ib), l.innerDownRight);
+    }
+    DrawBevelCorners(comp, Shrunk(BevelCornerBox(a.shape, l.o, ib), Wrap(std::int64_t(pw) + ib)), ib, l.innerUpLeft,
+                     l.innerDownRight, t.nullPen);
+    RECT interior = Shrunk(inner, pw);
+    interior.right += 1, interior.bottom += 1;
+    Drawing redraw = main;
+    redraw.pen = t.nullPen;
+    if (comp) DrawOutline(comp, call, interior, redraw, a.penColor, 0, 0);
+    if (l.hasPicture) PictureThroughFill(comp, picture, innerPictureMask, call, inner, t.maskBrush, t.whitePen);
+}
+
 }  // namespace
 
+// The composition in stages: the copy of the destination, the background
+// picture, the pens and brushes, the shadow and outer bevel, the shape with
+// the picture through its fill, the inner bevel, and the one copy back.
+// Failures to make a surface, pen or brush are not reported; the drawing
+// into a missing DC simply does not happen.  Everything made is given back
+// in the reverse order: the pens and brushes, the picture, the composition.
 int Draw3dShape(const Shape3dArgs& a, ShapeSurfaceObserver* observer) {
-    const HDC hdc = a.hdc;
-    const std::uint32_t shape = a.shape, backStyle = a.backStyle, brushStyle = a.brushStyle, penStyle = a.penStyle;
-    const RECT* rect = a.rect;
-    const COLORREF backColor = a.backColor, brushColor = a.brushColor, penColor = a.penColor;
-    const std::int32_t penWidth = a.penWidth, innerStyle = a.innerStyle, innerWidth = a.innerWidth;
-    const std::int32_t outerStyle = a.outerStyle, outerWidth = a.outerWidth, shadowX = a.shadowX, shadowY = a.shadowY;
-    const HDC backDC = a.backDC;
-    const RECT* backRect = a.backRect;
-    if (!rect) return ResultInvalidParameter;
-    const int width = Width(*rect), height = Height(*rect);
-    const int imageHeight = height < 0 ? Wrap(-std::int64_t(height)) : height;
-    const bool rectangle = IsRectangle(shape);
+    if (!a.rect) return ResultInvalidParameter;
+    const ShapeLayout l = LayOut(a);
 
-    // The composition: a copy of the destination rectangle.  Failures to make
-    // it (or anything below) are not reported; the drawing into a missing
-    // DC simply does not happen.
     MemorySurface comp;
-    comp.Create(hdc, width, imageHeight);
-    Show(observer, ShapeSurface::Composition, comp.dc);
-    ShareHeldPalette(hdc, comp.dc);
-    BitBlt(comp.dc, 0, 0, width, imageHeight, hdc, rect->left, rect->top, SRCCOPY);
-
-    // The boxes.  m: the outer bevel; p2: half the pen, by which the shapes
-    // that do not keep the outer box are pulled in; ib: the inner bevel.
-    const int m = outerStyle != 0 ? outerWidth : 0;
-    const int pw = penWidth;
-    const int p2 = int(std::uint32_t(penWidth) >> 1);
-    const int ib = rectangle && penStyle != 0 && innerStyle != 0 ? innerWidth : 0;
-    const RECT r0{0, 0, width, height};
-    const int tileX = shadowX < 0 ? Wrap(-std::int64_t(shadowX)) : 0;
-    const int tileY = shadowY < 0 ? Wrap(-std::int64_t(shadowY)) : 0;
-    const int inset = Wrap(std::int64_t(m) + pw + ib);
-    const RECT tileBox = Moved(r0, Wrap(std::int64_t(tileX) + inset), Wrap(std::int64_t(tileY) + inset));
-
-    // The shadow takes its offset from the side it falls on; a non-
-    // rectangular shape's shadow is moved past the bevel too (dx, dy).
-    const bool shadow = shadowX != 0 || shadowY != 0;
-    RECT o = r0;
-    int dx = 0, dy = 0;
-    if (shadowX < 0) o.left = Wrap(std::int64_t(o.left) - shadowX), dx = Wrap(std::int64_t(shadowX) - m);
-    if (shadowX > 0) o.right = Wrap(std::int64_t(o.right) - shadowX), dx = Wrap(std::int64_t(shadowX) + m);
-    if (shadowY < 0) o.top = Wrap(std::int64_t(o.top) - shadowY), dy = Wrap(std::int64_t(shadowY) - m);
-    if (shadowY > 0) o.bottom = Wrap(std::int64_t(o.bottom) - shadowY), dy = Wrap(std::int64_t(shadowY) + m);
-    o = Shrunk(o, m);
-    const RECT s = KeepsOuterBox(shape) ? o : Shrunk(o, p2);
-    const RECT inner = Shrunk(s, ib);
-
-    const COLORREF outerUpLeft = outerStyle == 1 ? a.outerColor2 : a.outerColor1;
-    const COLORREF outerDownRight = outerStyle == 1 ? a.outerColor1 : a.outerColor2;
-    const COLORREF innerUpLeft = innerStyle == 1 ? a.innerColor2 : a.innerColor1;
-    const COLORREF innerDownRight = innerStyle == 1 ? a.innerColor1 : a.innerColor2;
-
-    // The background picture that shows through the fill.
-    const bool hasPicture = backStyle == 0 || backStyle == 2 || backStyle == 3 || backStyle == 4;
-    if ((backStyle == 3 || backStyle == 4) && (!backRect || IsRectEmpty(backRect))) {
-        comp.Release();
+    MakeComposition(comp, a, l, observer);
+    if ((a.backStyle == 3 || a.backStyle == 4) && (!a.backRect || IsRectEmpty(a.backRect)))
         return ResultInvalidParameter;
-    }
+
     MemorySurface picture;
     int bkMode = 0;
-    if (hasPicture) {
+    if (l.hasPicture) {
         bkMode = TRANSPARENT;
-        picture.Create(comp.dc, width, imageHeight);
-        Show(observer, ShapeSurface::Picture, picture.dc);
-        if (backStyle == 3) {
-            TileFromDC(picture.dc, &tileBox, backDC, backRect, SRCCOPY);
-        } else {
-            BitBlt(picture.dc, 0, 0, width, imageHeight, comp.dc, 0, 0, SRCCOPY);
-        }
-        if (backStyle == 2 || backStyle == 4) {
-            // Half of the pixels, those where the checkerboard's bit is set,
-            // become the tint (2) or the tile (4).
-            HBRUSH halfTone = CreatePassBrush(0, 1);
-            HGDIOBJ oldBrush = Select(picture.dc, halfTone);
-            if (backStyle == 2) {
-                PatBlt(picture.dc, 0, 0, width, imageHeight, kAndNotPattern);
-                const COLORREF oldColour = SetBkColor(picture.dc, backColor);
-                PatBlt(picture.dc, 0, 0, width, imageHeight, kOrPattern);
-                if (oldColour != CLR_INVALID) SetBkColor(picture.dc, oldColour);
-            } else {
-                TileFromDC(picture.dc, &tileBox, backDC, backRect, kPassRop);
-            }
-            Deselect(picture.dc, oldBrush);
-            Delete(halfTone);
-        }
-    } else if (backStyle == 1) {
+        PaintPicture(picture, comp.DC(), a, l, observer);
+    } else if (a.backStyle == 1) {
         bkMode = OPAQUE;
     }
 
-    // Pens.
-    static constexpr int kPenStyles[] = {PS_NULL, PS_INSIDEFRAME, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT};
-    HPEN mainPen = nullptr, blackPen = nullptr, whitePen = nullptr;
-    if (penStyle < std::size(kPenStyles)) {
-        const int style = kPenStyles[penStyle];
-        mainPen = dz::TrackCreatePen(style, penWidth, penColor, DUV_HERE);
-        if (shadow || m != 0 || ib != 0) blackPen = dz::TrackCreatePen(style, penWidth, kBlack, DUV_HERE);
-        if (hasPicture) whitePen = dz::TrackCreatePen(style, penWidth, kWhite, DUV_HERE);
-    }
-    HPEN nullPen = dz::TrackCreatePen(PS_NULL, 0, kBlack, DUV_HERE);
+    ShapeTools tools;
+    MakeTools(tools, a, l, comp.DC());
+    const ShapeCall call{a.shape, a.shapeBitmap, a.rect, a.penStyle, a.penWidth};
 
-    // Brushes: the fill, and the mask brush that lets the picture through
-    // wherever the fill leaves the background visible.
-    HBRUSH mainBrush = nullptr, maskBrush = nullptr;
-    if (brushStyle == 0) {
-        mainBrush = dz::TrackCreateSolidBrush(brushColor, DUV_HERE);
-        if (hasPicture) maskBrush = dz::TrackCreateSolidBrush(kWhite, DUV_HERE);
-    } else if (brushStyle == 1) {
-        LOGBRUSH lb{BS_HOLLOW, 0, 0};
-        if (backStyle != 1 && !hasPicture) lb = LOGBRUSH{BS_SOLID, GetNearestColor(comp.dc, backColor), 0};
-        mainBrush = dz::TrackCreateBrushIndirect(&lb, DUV_HERE);
-        if (hasPicture) maskBrush = dz::TrackCreateSolidBrush(kBlack, DUV_HERE);
-    } else if (brushStyle <= 7) {
-        const int hatch = int(brushStyle) - 2;  // HS_HORIZONTAL ... HS_DIAGCROSS
-        mainBrush = dz::TrackCreateHatchBrush(hatch, brushColor, DUV_HERE);
-        if (hasPicture) maskBrush = dz::TrackCreateHatchBrush(hatch, kWhite, DUV_HERE);
-    }
-    MemorySurface pictureMask;
-    if (hasPicture) MakeWhiteMask(pictureMask, hdc, Width(s), Height(s), ShapeSurface::PictureMask, observer);
-
-    const ShapeCall call{shape, a.shapeBitmap, rect, penStyle, penWidth};
-
-    // The rectangles' shadow: their silhouette grown by the bevel, moved by
-    // the caller's offsets.
-    if (rectangle && shadow) {
-        const RECT grown = Shrunk(o, -m);
-        MemorySurface mask;
-        MakeWhiteMask(mask, hdc, Width(grown), Height(grown), ShapeSurface::ShadowMask, observer);
-        DrawSilhouette(mask, call, AtOrigin(grown), blackPen);
-        PaintThroughMask(comp.dc, mask, Moved(grown, shadowX, shadowY), a.shadowColor);
-        mask.Release();
-    }
-
-    // Every other shape's shadow, and the outer bevel.
-    if (shadow || m != 0) {
-        MemorySurface mask;
-        MakeWhiteMask(mask, hdc, Width(o), Height(o), ShapeSurface::SilhouetteMask, observer);
-        DrawSilhouette(mask, call, Moved(s, -o.left, -o.top), blackPen);
-        if (shadow && !rectangle) PaintThroughMask(comp.dc, mask, Moved(o, dx, dy), a.shadowColor);
-        if (m != 0) {
-            PaintThroughMask(comp.dc, mask, Moved(o, -m, -m), outerUpLeft);
-            PaintThroughMask(comp.dc, mask, Moved(o, m, m), outerDownRight);
-        }
-        mask.Release();
-        if (rectangle) {
-            RECT q = BevelCornerBox(shape, o, m);
-            int a = m;
-            // Without an outline the bevel meets the fill itself: one pixel
-            // more, and the corners moved onto its edge.
-            if (penStyle == 0) {
-                q.top -= 1, q.right -= 2, q.bottom -= 2;
-                a = m + 1;
-            }
-            DrawBevelCorners(comp.dc, q, a, outerUpLeft, outerDownRight, nullPen);
-        }
-    }
-
-    // The shape.
     Drawing main;
-    main.brush = mainBrush;
-    main.pen = mainPen;
+    main.brush = tools.mainBrush;
+    main.pen = tools.mainPen;
     main.bkMode = bkMode;
     main.setBkColor = true;
-    main.bkColor = backColor;
-    if (comp.dc) DrawOutline(comp.dc, call, s, main, penColor, penStyle, penWidth);
-
-    if (hasPicture) PictureThroughFill(comp.dc, picture.dc, pictureMask, call, s, maskBrush, whitePen);
-    pictureMask.Release();
-
-    // The inner bevel of the rectangles, inside the outline.
-    if (ib != 0) {
-        MemorySurface innerPictureMask;
-        if (hasPicture) MakeWhiteMask(innerPictureMask, hdc, Width(inner), Height(inner), ShapeSurface::InnerPictureMask,
-                                      observer);
-        {
-            MemorySurface mask;
-            MakeWhiteMask(mask, hdc, Width(inner), Height(inner), ShapeSurface::InnerMask, observer);
-            DrawSilhouette(mask, call, Moved(Shrunk(inner, pw), -inner.left, -inner.top), blackPen);
-            PaintThroughMask(comp.dc, mask, Moved(inner, -ib, -ib), innerUpLeft);
-            PaintThroughMask(comp.dc, mask, Moved(inner, ib, ib), innerDownRight);
-            mask.Release();
-        }
-        DrawBevelCorners(comp.dc, Shrunk(BevelCornerBox(shape, o, ib), Wrap(std::int64_t(pw) + ib)), ib, innerUpLeft,
-                         innerDownRight, nullPen);
-        // The interior again over what the bevel copies covered.
-        RECT interior = Shrunk(inner, pw);
-        interior.right += 1, interior.bottom += 1;
-        Drawing redraw = main;
-        redraw.pen = nullPen;
-        if (comp.dc) DrawOutline(comp.dc, call, interior, redraw, penColor, 0, 0);
-        if (hasPicture) PictureThroughFill(comp.dc, picture.dc, innerPictureMask, call, inner, maskBrush, whitePen);
-        innerPictureMask.Release();
+    main.bkColor = a.backColor;
+    {
+        MemorySurface pictureMask;
+        if (l.hasPicture)
+            MakeWhiteMask(pictureMask, a.hdc, Width(l.s), Height(l.s), ShapeSurface::PictureMask, observer);
+        DrawShadowAndOuterBevel(comp.DC(), a, l, call, tools, observer);
+        // The shape.
+        if (comp.DC()) DrawOutline(comp.DC(), call, l.s, main, a.penColor, a.penStyle, a.penWidth);
+        if (l.hasPicture)
+            PictureThroughFill(comp.DC(), picture.DC(), pictureMask, call, l.s, tools.maskBrush, tools.whitePen);
     }
+    if (l.ib != 0) DrawInnerBevel(comp.DC(), picture.DC(), a, l, call, tools, main, observer);
 
-    if (comp.dc) BitBlt(hdc, rect->left, rect->top, width, imageHeight, comp.dc, 0, 0, SRCCOPY);
-
-    Delete(mainBrush);
-    Delete(mainPen);
-    Delete(nullPen);
-    Delete(blackPen);
-    if (hasPicture) {
-        Delete(maskBrush);
-        Delete(whitePen);
-        picture.Release();
-    }
-    comp.Release();
+    if (comp.DC()) BitBlt(a.hdc, a.rect->left, a.rect->top, l.width, l.imageHeight, comp.DC(), 0, 0, SRCCOPY);
     return ResultSuccess;
 }
 

@@ -11,6 +11,7 @@
 // inside the box; Rectangle, RoundRect and Ellipse take the box as GDI does.
 #include "shape_outline.h"
 
+#include <common/effect/tracked.h>
 #include <display/didada15d.h>
 
 #include <algorithm>
@@ -363,7 +364,8 @@ void DrawBitmapOutline(HDC dc, const RECT& b, dz::BitmapHandle* bitmap, const RE
     const RECT e{Sum(b.left, -std::int64_t(penWidth)), Sum(b.top, -std::int64_t(penWidth)), Sum(b.right, penWidth),
                  Sum(b.bottom, penWidth)};
     const int ew = Width(e), eh = Wrap(std::int64_t(e.bottom) - e.top);
-    dz::BitmapHandle work{};
+    KernelBitmap image;
+    dz::BitmapHandle& work = image.bm;
     if (dz::InitBitmap(&work, sizeof work, ew, Height(e), 1) != ResultSuccess) return;
     const RECT ref = reference ? *reference : RECT{0, 0, 0, 0};
     const dd::BitmapTransform stretch{1,   ew, Width(ref), eh, Wrap(std::int64_t(ref.bottom) - ref.top),
@@ -372,19 +374,15 @@ void DrawBitmapOutline(HDC dc, const RECT& b, dz::BitmapHandle* bitmap, const RE
     if (bitmap && dd::ResampleBitmap(&work, bitmap, stretch, 1) == ResultSuccess &&
         dd::RegionFromBitmap(&work, dd::BitmapTransform{1, 1, 1, 1, 1, 0, 0}, &region) == ResultSuccess && region) {
         dz::TrackRegister(dz::kTrackRegion, region, DUV_HERE);
+        const TrackedRegion owned(region);
         OffsetRgn(region, e.left, e.top);
         SelectObject(dc, region);
         PaintRgn(dc, region);
         if (penStyle != 0 && penWidth != 0) {
-            HBRUSH frame = dz::TrackCreateSolidBrush(frameColor, DUV_HERE);
-            if (frame) {
+            if (const TrackedBrush frame{dz::TrackCreateSolidBrush(frameColor, DUV_HERE)})
                 FrameRgn(dc, region, frame, penWidth, penWidth);
-                dz::TrackDeleteObject(frame, DUV_HERE);
-            }
         }
-        dz::TrackDeleteObject(region, DUV_HERE);
     }
-    dz::FreeBitmap(&work);
 }
 
 }  // namespace

@@ -99,7 +99,6 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDraw3dText(HDC hdc, const WCHAR* text, c
 
     if (patternDC) {
         if (mask.Made()) mask.CopyPattern(hdc, face, *rect, patternDC);
-        mask.Release();
     } else {
         SetTextColor(hdc, textColor);
         DrawTextIn(hdc, text, face, format);

@@ -139,7 +139,7 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDrawRotated3dText(HDC hdc, const WCHAR* 
     if (!text || !rect || !hdc || !StyleValid(flags)) return ResultInvalidParameter;
     const unsigned style = StyleOf(flags);
 
-    HFONT turned = CreateTurnedFont(hdc, font, angle);
+    const duv::Tracked<HFONT> turned(CreateTurnedFont(hdc, font, angle));
     HGDIOBJ previousFont = turned ? SelectObject(hdc, turned) : nullptr;
     const int previousMode = SetBkMode(hdc, TRANSPARENT);
     const UINT previousAlign = SetTextAlign(hdc, 0);
@@ -175,7 +175,6 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDrawRotated3dText(HDC hdc, const WCHAR* 
 
     if (patternDC) {
         if (mask.Made()) mask.CopyPattern(hdc, face, *rect, patternDC);
-        mask.Release();
     } else {
         SetTextColor(hdc, textColor);
         DrawBlock(hdc, 0, 0, face, text, flags);
@@ -185,7 +184,6 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDrawRotated3dText(HDC hdc, const WCHAR* 
     SetTextColor(hdc, previousColor);
     SetBkMode(hdc, previousMode);
     SetTextAlign(hdc, previousAlign);
-    if (turned) dz::TrackDeleteObject(turned, DUV_HERE);
     return ResultSuccess;
 }
 

@@ -115,15 +115,15 @@ void DrawStyleCopies(unsigned style, const StyleGeometry& geometry, COLORREF hig
 
 bool GlyphMask::Create(HDC like, const RECT& face) {
     if (surface_.CreateMonochrome(like, Width(face), AbsHeight(face)) != ResultSuccess) return false;
-    PatBlt(surface_.dc, 0, 0, Width(face), AbsHeight(face), WHITENESS);
-    SetTextColor(surface_.dc, 0);
-    SetBkMode(surface_.dc, TRANSPARENT);
+    PatBlt(surface_.DC(), 0, 0, Width(face), AbsHeight(face), WHITENESS);
+    SetTextColor(surface_.DC(), 0);
+    SetBkMode(surface_.DC(), TRANSPARENT);
     return true;
 }
 
 void GlyphMask::CopyPattern(HDC hdc, const RECT& face, const RECT& callerRect, HDC patternDC) const {
     MaskedCopy(hdc, face.left, face.top, Width(face), AbsHeight(face), patternDC, face.left - callerRect.left,
-               face.top - callerRect.top, surface_.dc, 0, 0, SRCCOPY);
+               face.top - callerRect.top, surface_.DC(), 0, 0, SRCCOPY);
 }
 
 }  // namespace duv::text3d

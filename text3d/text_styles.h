@@ -76,8 +76,8 @@ public:
     // |height|, filled white, black text on a transparent background.
     // False, with nothing left made, when either cannot be created.
     bool Create(HDC like, const RECT& face);
-    HDC dc() const { return surface_.dc; }
-    bool Made() const { return surface_.dc != nullptr; }
+    HDC dc() const { return surface_.DC(); }
+    bool Made() const { return surface_.DC() != nullptr; }
     // The face: the pattern through the mask onto hdc at the face
     // rectangle, with the pattern's (0, 0) at the caller's rectangle's
     // top-left corner whatever the alignment moved the face to.

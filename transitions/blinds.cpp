@@ -13,8 +13,8 @@ void ColumnLine(const EffectBltContext& c, int x) { Transfer(c, x, 0, 1, c.heigh
 
 // 11000 rows, 11001 columns, 11006 both like a grid: phase i opens line i
 // of every blind, each line followed by the pause, the phase by the report.
-int BlindsInStep(EffectBltContext& c, const Digits&) {
-    const bool rows = c.effect != 11001, columns = c.effect != 11000;
+int BlindsInStep(EffectBltContext& c, const EffectCode& effect) {
+    const bool rows = effect.offset != 1, columns = effect.offset != 0;  // 11000 rows, 11001 columns, 11006 both
     const int g = c.grain;
 
     StepFrame frame;
@@ -38,8 +38,8 @@ int BlindsInStep(EffectBltContext& c, const Digits&) {
 // 11002-11005: line i of every blind opens i steps after the blind's first
 // line, so the opening runs across the blinds as a diagonal wave.  Step s
 // draws the lines v = s - i (g - 1) for i = 0, 1, ... while v >= 0.
-int StaggeredBlinds(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 11002;
+int StaggeredBlinds(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const bool rows = code >= 2, backward = code % 2 == 1;
     const int E = rows ? c.height : c.width, g = c.grain;
     const std::int64_t L = E + std::int64_t(g) * (g - 1);

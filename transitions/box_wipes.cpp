@@ -88,8 +88,8 @@ struct OutwardBoxes {
 // 3003 the even frames, then the odd ones; 3004 the even frames inwards,
 // then the odd ones from the centre back out; 3005 the even frames outwards,
 // then the odd ones from the border back in.
-int BoxWipe(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 3000;
+int BoxWipe(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const int W = c.width, H = c.height, g = c.grain;
     const bool outward = code % 2 == 1;
     const OutwardBoxes out(W, H, g);

@@ -15,8 +15,8 @@ namespace duv {
 // phase draws the squares in between, in the same order (13000-13003) or
 // back from the last row (13004-13007).  Both phases lay the rows from the
 // same edge, so they fill one grid.
-int Checkerboard(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 13000;
+int Checkerboard(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const Sweep sweep{c, code % 4 < 2};
     const bool farAnchor = code % 2 == 1;
     const bool back = code >= 4;
@@ -41,8 +41,8 @@ int Checkerboard(EffectBltContext& c, const Digits&) {
 // 14000-14003: one square per step along rows (14000, 14001) or columns
 // (14002, 14003), every other row running back from the far end with its
 // squares laid from there, so its narrow square sits at the near edge.
-int Snake(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 14000;
+int Snake(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const Sweep sweep{c, code < 2};
     const bool farAnchor = code % 2 == 1;
     const int g = c.grain, E = sweep.Major(), F = sweep.Minor();
@@ -144,8 +144,8 @@ int OutwardSpiral(int W, int H, int g, const Squares& squares, RingDone&& ring) 
 // one ring per report: the top row, the right column, the bottom row back
 // and the left column up, each narrowing the box.  Once the rows run out
 // the remaining rings draw nothing but still report.
-int InwardSpiral(EffectBltContext& c, const Digits&) {
-    const SpiralSquares squares{c, c.effect == 14006, false};
+int InwardSpiral(EffectBltContext& c, const EffectCode& effect) {
+    const SpiralSquares squares{c, effect.offset == 2, false};  // 14006 is mirrored
     const int W = c.width, H = c.height, g = c.grain;
 
     StepFrame frame;
@@ -176,7 +176,7 @@ int InwardSpiral(EffectBltContext& c, const Digits&) {
 // 14005, 14007: outwards from the middle (14007 mirrored top to bottom).
 // The ring count, which spreads the progress, comes from running the same
 // loop without drawing.
-int OutwardSpiralWipe(EffectBltContext& c, const Digits&) {
+int OutwardSpiralWipe(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     std::uint32_t rings = 0;
     OutwardSpiral(W, H, g, NoSquares{}, [&] {
@@ -186,7 +186,7 @@ int OutwardSpiralWipe(EffectBltContext& c, const Digits&) {
 
     StepFrame frame;
     if (int r = frame.Begin(rings); r != kGoOn) return r;
-    return OutwardSpiral(W, H, g, SpiralSquares{c, false, c.effect == 14007}, [&] { return frame.Report(); });
+    return OutwardSpiral(W, H, g, SpiralSquares{c, false, effect.offset == 2}, [&] { return frame.Report(); });
 }
 
 }  // namespace duv

@@ -43,8 +43,8 @@ struct Counters {
 // 12000-12003: a register value picks a row (12000, 12001) or a column
 // (12002, 12003), which takes its next cell from the side the code names;
 // each row or column is picked as often as it has cells, so each fills up.
-int FillingDissolve(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 12000;
+int FillingDissolve(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const bool byColumn = code >= 2;
     const bool fromFarEdge = code % 2 == 0;  // from the right (12000) or the bottom (12002)
     const int W = c.width, H = c.height, g = c.grain;
@@ -87,7 +87,7 @@ int FillingDissolve(EffectBltContext& c, const Digits&) {
 
 // 12004: a value below cols is a full-height column strip, the others are
 // full-width row strips.
-int StripDissolve(EffectBltContext& c, const Digits&) {
+int StripDissolve(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     const Grid grid = GridOf(c);
     const std::uint32_t count = std::uint32_t(grid.cols) + std::uint32_t(grid.rows);
@@ -107,7 +107,7 @@ int StripDissolve(EffectBltContext& c, const Digits&) {
 }
 
 // 12005: a value is the cell in column v mod cols, row v / cols.
-int CellDissolve(EffectBltContext& c, const Digits&) {
+int CellDissolve(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     const Grid grid = GridOf(c);
     const std::uint64_t count = std::uint64_t(grid.cols) * std::uint64_t(grid.rows);
@@ -126,8 +126,8 @@ int CellDissolve(EffectBltContext& c, const Digits&) {
 // 12006-12009: bands four cells wide sweep the rectangle, and inside each
 // band the cells dissolve in register order.  Every cell is followed by a
 // pause; a band is one step.
-int BandDissolve(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 12006;
+int BandDissolve(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const bool horizontal = code >= 2;        // 12008, 12009: bands of rows
     const bool fromNear = code % 2 == 1;      // 12007 from the left, 12009 from the top
     const int W = c.width, H = c.height, g = c.grain;

@@ -116,9 +116,9 @@ int Prepare(const EffectBltContext& c, HDC prepared, bool tinted) {
 }  // namespace
 
 // 24000-24002.
-int AlphaCrossFade(EffectBltContext& c, const Digits&) {
+int AlphaCrossFade(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height;
-    const bool twoFades = c.effect != 24000;
+    const bool twoFades = effect.offset != 0;
 
     // A picture that cannot be made leaves the destination as it is, and
     // the transfer counts as done.
@@ -127,7 +127,7 @@ int AlphaCrossFade(EffectBltContext& c, const Digits&) {
         !pics.snapshot.Create(c.destDC, W, H))
         return ResultSuccess;
     if (twoFades) {
-        if (int r = Prepare(c, pics.prepared.dc, c.effect == 24002); r != ResultSuccess) return r;
+        if (int r = Prepare(c, pics.prepared.dc, effect.offset == 2); r != ResultSuccess) return r;
     }
     const BlendLibrary library;
     if (!library.blend) return ResultBlendUnavailable;

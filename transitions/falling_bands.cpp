@@ -12,8 +12,8 @@ namespace duv {
 // 10000 rows settling from the bottom, 10001 from the top, 10002 columns
 // from the right, 10003 from the left.  Positions u are measured from the
 // edge the bands travel from; e is the extent not yet settled.
-int FallingBands(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 10000;
+int FallingBands(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const bool columns = code >= 2, flipped = code % 2 == 1;
     const int W = c.width, H = c.height, E = columns ? W : H, g = c.grain;
     // A copy of len lines of the source from su to u.

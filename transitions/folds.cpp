@@ -88,8 +88,8 @@ constexpr FoldCode kFoldCodes[8] = {
 // reports; the pause sits inside the step, so none follows the last strip.
 // The halves share their progress (their extents are equal) and interleave
 // their flap lines.
-int FoldingWipe(EffectBltContext& c, const Digits&) {
-    const FoldCode& code = kFoldCodes[c.effect - 7000];
+int FoldingWipe(EffectBltContext& c, const EffectCode& effect) {
+    const FoldCode& code = kFoldCodes[effect.offset];
     const int W = c.width, H = c.height, g = c.grain;
     const std::int64_t band = BandWidth(c);
     Quadrant areas[2];
@@ -113,7 +113,8 @@ int FoldingWipe(EffectBltContext& c, const Digits&) {
 // with the band of the whole rectangle; the quadrants take turns, one fold
 // step each: flap, pause, report, then the strip (so 100 is reported before
 // the last strip is copied).
-int QuadrantFold(EffectBltContext& c, const Digits& d) {
+int QuadrantFold(EffectBltContext& c, const EffectCode& effect) {
+    const Digits& d = effect.digits;
     const auto quadrants = QuadrantsOf(c.width, c.height);
     const int g = c.grain;
     const std::int64_t band = BandWidth(c);

@@ -104,7 +104,7 @@ struct Walk {
     int dx = 0, dy = 0;
     std::int64_t remaining = -1;
     std::int64_t count = 0;
-    HRGN previous = nullptr;
+    TrackedRegion previous;
 
     bool Alive() const { return !(desc & kEmpty) && remaining >= 0; }
     void Move(std::int64_t by) {
@@ -225,14 +225,13 @@ struct Sweep {
             draw = true;
         }
         if (draw && parityAllows) Transfer(c, 0, 0, c.width, c.height);
-        if (w.previous) dz::TrackDeleteObject(w.previous, DUV_HERE);
-        w.previous = shape;
+        w.previous.Reset(shape);
     }
 
-    // One phase: the slots step in turn until both are finished.  1, or the
-    // callback's stopping value.
+    // One phase: the slots step in turn until both are finished.  kGoOn, or
+    // the callback's stopping value.
     int RunPhase(Walk& a, Walk& b) const {
-        int result = 1;
+        int result = kGoOn;
         while (result == kGoOn && (a.Alive() || b.Alive())) {
             for (Walk* w : {&a, &b}) {
                 if (!w->Alive()) continue;
@@ -246,10 +245,7 @@ struct Sweep {
                 if (result != kGoOn) break;
             }
         }
-        for (Walk* w : {&a, &b}) {
-            if (w->previous) dz::TrackDeleteObject(w->previous, DUV_HERE);
-            w->previous = nullptr;
-        }
+        for (Walk* w : {&a, &b}) w->previous.Reset();
         return result;
     }
 };
@@ -258,9 +254,9 @@ struct Sweep {
 
 // 15000-15035 with circles, 16000-16035 with ellipses; the other codes of
 // 15000-16999 are not defined.
-int IrisSweep(EffectBltContext& c, const Digits&) {
-    const bool ellipse = c.effect >= 16000;
-    const int k = c.effect - (ellipse ? 16000 : 15000);
+int IrisSweep(EffectBltContext& c, const EffectCode& effect) {
+    const bool ellipse = effect.offset >= 1000;
+    const int k = effect.offset - (ellipse ? 1000 : 0);
     if (k < 0 || k > 35) return ResultInvalidParameter;
     if (c.grain < 1) return ResultInvalidParameter;  // the walks would not advance
     if (c.width == 0 || c.height == 0) return ResultSuccess;

@@ -18,8 +18,9 @@ namespace {
 // Y - h + d) (20001), M(X - w + d, Y + w - d) (20002) or M(X - w + d, Y - h
 // + d) (20003): every flap pixel then shows the old pixel mirrored about
 // the fold line.
+// code is the offset from 20000.
 POINT MirrorOrigin(int code, int w, int h, std::int64_t d) {
-    const bool left = code == 20000 || code == 20001, top = code == 20000 || code == 20002;
+    const bool left = code == 0 || code == 1, top = code == 0 || code == 2;
     const std::int64_t ox = left ? std::int64_t(h) - d : d - w;
     const std::int64_t oy = top ? std::int64_t(w) - d : d - h;
     return {LONG(-ox), LONG(-oy)};
@@ -30,16 +31,16 @@ POINT MirrorOrigin(int code, int w, int h, std::int64_t d) {
 // bottom-right corners and the transpose M(u, v) = old(v, u) for the others.
 int TransformMirror(int code, dz::BitmapHandle& bm) {
     switch (code) {
-    case 20000:
+    case 0:
         if (int r = dz::RotateBitmap(&bm, 9000); r != ResultSuccess) return r;
         return dz::FlipBitmap(&bm);
-    case 20001:
+    case 1:
         if (int r = dz::FlipBitmap(&bm); r != ResultSuccess) return r;
         return dz::RotateBitmap(&bm, 9000);
-    case 20002:
+    case 2:
         if (int r = dz::RotateBitmap(&bm, -9000); r != ResultSuccess) return r;
         return dz::FlipBitmap(&bm);
-    case 20003:
+    case 3:
         if (int r = dz::FlipBitmap(&bm); r != ResultSuccess) return r;
         return dz::RotateBitmap(&bm, -9000);
     default:
@@ -49,14 +50,13 @@ int TransformMirror(int code, dz::BitmapHandle& bm) {
 
 // One step: the box from the source, then the mirror image through the
 // flap's triangle.
-int PeelCornerMirrored(const EffectBltContext& c, const EffectArea& a, HDC composition, HDC mirror, int corner,
-                       std::int64_t d) {
+int PeelCornerMirrored(const EffectBltContext& c, int code, const EffectArea& a, HDC composition, HDC mirror,
+                       int corner, std::int64_t d) {
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
-    HRGN region = BeginFlap(c, a, composition, k);
-    if (!region) return ResultFailure;
-    const POINT at = MirrorOrigin(c.effect, c.width, c.height, d);
+    const Flap flap(c, a, composition, k);
+    if (!flap) return ResultFailure;
+    const POINT at = MirrorOrigin(code, c.width, c.height, d);
     BitBlt(composition, a.x + at.x, a.y + at.y, c.height, c.width, mirror, 0, 0, SRCCOPY);
-    EndFlap(composition, region);
     return ResultSuccess;
 }
 
@@ -64,15 +64,17 @@ int PeelCornerMirrored(const EffectBltContext& c, const EffectArea& a, HDC compo
 
 // 20000-20003 peel from the top-left, bottom-left, top-right and
 // bottom-right corner; 20004 only copies the source.
-int MirroredPagePeel(EffectBltContext& c, const Digits&) {
+int MirroredPagePeel(EffectBltContext& c, const EffectCode& effect) {
     if (c.grain < 1) return ResultInvalidParameter;  // the sweep would not advance
     constexpr int kCorner[4] = {kTopLeft, kBottomLeft, kTopRight, kBottomRight};
     const int w = c.width, h = c.height;
     const EffectArea area{0, 0, w, h, 0, 0};
 
-    dz::BitmapHandle mirror{};
-    dz::InitBitmap(&mirror, sizeof mirror, w, h, 24);
+    // The mirror's image goes first, the composition after it.
     MemorySurface composition;
+    KernelBitmap mirrorImage;
+    dz::BitmapHandle& mirror = mirrorImage.bm;
+    dz::InitBitmap(&mirror, sizeof mirror, w, h, 24);
     if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 
     int result = dz::AllocateBitmap(&mirror, sizeof mirror, 0, w, h, 24, 2, nullptr, 1, nullptr, 0);
@@ -82,23 +84,21 @@ int MirroredPagePeel(EffectBltContext& c, const Digits&) {
             BitBlt(old, 0, 0, w, h, c.destDC, c.destX, c.destY, SRCCOPY);
             dz::ReleaseBitmapDC(&mirror);
         }
-        if (int r = TransformMirror(c.effect, mirror); r != ResultSuccess) result = r;
+        if (int r = TransformMirror(effect.offset, mirror); r != ResultSuccess) result = r;
         // Without a DC onto the mirror nothing is drawn and the old picture stays.
         HDC mirrorDC = result == ResultSuccess && old ? dz::GetBitmapDC(&mirror) : nullptr;
         if (mirrorDC) {
-            const std::int64_t limit = c.effect == 20004 ? 0 : std::int64_t(w) + h + 1;
+            const std::int64_t limit = effect.offset == 4 ? 0 : std::int64_t(w) + h + 1;
             for (std::int64_t d = 0; d < limit; d += c.grain) {
-                result = PeelCornerMirrored(c, area, composition.dc, mirrorDC, kCorner[(c.effect - 20000) % 4], d);
+                result = PeelCornerMirrored(c, effect.offset, area, composition.DC(), mirrorDC, kCorner[effect.offset % 4], d);
                 if (result != ResultSuccess) break;
-                ShowComposition(c, composition.dc);
+                ShowComposition(c, composition.DC());
                 Delay(c.delay);
             }
             Transfer(c, 0, 0, w, h);
             dz::ReleaseBitmapDC(&mirror);
         }
     }
-    if (mirror.flags & dz::kBitmapAllocated) dz::FreeBitmap(&mirror);
-    composition.Release();
     return result;
 }
 

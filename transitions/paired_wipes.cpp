@@ -12,8 +12,8 @@ namespace duv {
 // 2022 (columns), 2024 (rows): two pointers close in from the edges, each
 // step drawing one strip at either pointer and stepping over the next one
 // on each side; the second pass fills the strips stepped over.
-int BothEdgeComb(EffectBltContext& c, const Digits&) {
-    const Sweep sweep{c, c.effect == 2024};
+int BothEdgeComb(EffectBltContext& c, const EffectCode& effect) {
+    const Sweep sweep{c, effect.offset == 2};  // 2024 combs rows
     const int E = sweep.Major(), g = c.grain;
 
     StepFrame frame;
@@ -43,8 +43,8 @@ int BothEdgeComb(EffectBltContext& c, const Digits&) {
 // each side per step and the next one stepped over; the second pass starts
 // next to the centre strip and fills the strips stepped over.  The report
 // comes before the step-over, the pause after it.
-int CentreOutComb(EffectBltContext& c, const Digits&) {
-    const Sweep sweep{c, c.effect == 2025};
+int CentreOutComb(EffectBltContext& c, const EffectCode& effect) {
+    const Sweep sweep{c, effect.offset == 2};  // 2025 combs rows
     const int E = sweep.Major(), g = c.grain;
     const int c0 = std::max(E - g, 0) / 2;  // the centre strip's near edge
     const int outer = int(std::min<std::int64_t>(std::int64_t(g) + c0, E));
@@ -78,8 +78,8 @@ int CentreOutComb(EffectBltContext& c, const Digits&) {
 // images about the centre line, strip (x, w) with strip (E - x - w, w).
 // With an odd extent the middle strip belongs to both halves and is drawn
 // twice.
-int MirroredComb(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 2026;
+int MirroredComb(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const Sweep sweep{c, code >= 2};
     const bool outwards = code % 2 == 1;
     const int E = sweep.Major(), g = c.grain;
@@ -157,30 +157,30 @@ int MirroredComb(EffectBltContext& c, const Digits&) {
 // right of the rectangle are passed over); 2034-2037 run the staircase of
 // one half from both corners of one side (the middle column or row of an
 // odd size is drawn twice).
-int DiagonalPairWipe(EffectBltContext& c, const Digits&) {
-    const int code = c.effect;
+int DiagonalPairWipe(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const int W = c.width, H = c.height, g = c.grain;
     // Region of the staircase and the end of the step positions.
     int rw = W, rh = H;
-    if (code == 2034 || code == 2035) rw = int((std::int64_t(W) + 1) / 2);
-    if (code == 2036 || code == 2037) rh = int((std::int64_t(H) + 1) / 2);
-    const std::int64_t D = code <= 2033 ? (std::int64_t(W) + H + 1) / 2 : std::int64_t(rw) + rh;
+    if (code == 4 || code == 5) rw = int((std::int64_t(W) + 1) / 2);
+    if (code == 6 || code == 7) rh = int((std::int64_t(H) + 1) / 2);
+    const std::int64_t D = code <= 3 ? (std::int64_t(W) + H + 1) / 2 : std::int64_t(rw) + rh;
 
     auto place = [&](int x, int y, int w, int h) {
         const int mx = W - w - x, my = H - h - y;
         switch (code) {
-            case 2030: case 2032: Transfer(c, x, y, w, h); Transfer(c, mx, my, w, h); break;
-            case 2031: case 2033: Transfer(c, x, my, w, h); Transfer(c, mx, y, w, h); break;
-            case 2034: Transfer(c, x, my, w, h); Transfer(c, mx, my, w, h); break;
-            case 2035: Transfer(c, x, y, w, h); Transfer(c, mx, y, w, h); break;
-            case 2036: Transfer(c, mx, y, w, h); Transfer(c, mx, my, w, h); break;
-            case 2037: Transfer(c, x, y, w, h); Transfer(c, x, my, w, h); break;
+            case 0: case 2: Transfer(c, x, y, w, h); Transfer(c, mx, my, w, h); break;
+            case 1: case 3: Transfer(c, x, my, w, h); Transfer(c, mx, y, w, h); break;
+            case 4: Transfer(c, x, my, w, h); Transfer(c, mx, my, w, h); break;
+            case 5: Transfer(c, x, y, w, h); Transfer(c, mx, y, w, h); break;
+            case 6: Transfer(c, mx, y, w, h); Transfer(c, mx, my, w, h); break;
+            case 7: Transfer(c, x, y, w, h); Transfer(c, x, my, w, h); break;
         }
     };
 
     StepFrame frame;
     if (int r = frame.Begin(std::uint32_t((D + g - 1) / g)); r != kGoOn) return r;
-    if (code == 2032 || code == 2033) {
+    if (code == 2 || code == 3) {
         for (std::int64_t d = D - g; d > -g; d -= g) {
             StaircaseWalk(rw, rh, g, d, 0, place);
             if (int r = frame.StepDone(c.delay); r != kGoOn) return r;
@@ -197,8 +197,8 @@ int DiagonalPairWipe(EffectBltContext& c, const Digits&) {
 // 2038: the left half wiped downwards and the right half upwards, one row
 // strip position per step; 2039: the top half to the right, the bottom half
 // to the left.  The second half is the larger one for an odd size.
-int SplitWipe(EffectBltContext& c, const Digits&) {
-    const Sweep sweep{c, c.effect == 2038};
+int SplitWipe(EffectBltContext& c, const EffectCode& effect) {
+    const Sweep sweep{c, effect.offset == 0};  // 2038 splits rows
     const int E = sweep.Major(), F = sweep.Minor(), g = c.grain;
     const int half = F / 2;
     if (E < 1) return ResultSuccess;
@@ -218,7 +218,7 @@ int SplitWipe(EffectBltContext& c, const Digits&) {
 // 2040: a vertical and a horizontal band through the centre widen by one
 // grain on each side per step.  The first step draws the centre column over
 // the full height and the centre row over the full width, some of it twice.
-int PlusOpening(EffectBltContext& c, const Digits&) {
+int PlusOpening(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     const int cx = std::max(W - g, 0) / 2, cy = std::max(H - g, 0) / 2;
     int L = int(std::min<std::int64_t>(std::int64_t(g) + cx, W)), R = cx;
@@ -262,7 +262,7 @@ struct MiddleBand {
 // 2041: the middle band opens from its centre to the left and right edges
 // (the first step draws the centre cell twice), then the top and bottom
 // quarters open from the band outwards.
-int BandOpening(EffectBltContext& c, const Digits&) {
+int BandOpening(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     const MiddleBand m(H);
     const int band = m.q3 - m.q1;
@@ -295,7 +295,7 @@ int BandOpening(EffectBltContext& c, const Digits&) {
 
 // 2042, 2041 backwards: the top and bottom quarters close in towards the
 // middle band, then the band closes from both ends towards its centre.
-int BandClosing(EffectBltContext& c, const Digits&) {
+int BandClosing(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     const MiddleBand m(H);
     const int bandSteps = m.q3 != m.q1 ? (CeilDiv(W, g) + 1) / 2 : 0;

@@ -71,22 +71,33 @@ inline void CopyBox(const EffectBltContext& c, const EffectArea& a, HDC composit
 }
 
 // The start of every peel step: the clip cleared, the corner's box copied
-// from the source, then the composition clipped to the flap's triangle.
-// Returns the flap's region, which EndFlap releases after the flap is drawn,
-// or null when it cannot be made (the box copy stays).
-inline HRGN BeginFlap(const EffectBltContext& c, const EffectArea& a, HDC composition, const PeelCorner& k) {
-    SelectClipRgn(composition, nullptr);
-    CopyBox(c, a, composition, k);
-    POINT flap[3];
-    FlapPoints(k, a, flap);
-    HRGN region = dz::TrackCreatePolygonRgn(flap, 3, WINDING, DUV_HERE);
-    if (region) SelectClipRgn(composition, region);
-    return region;
-}
-inline void EndFlap(HDC composition, HRGN region) {
-    SelectClipRgn(composition, nullptr);
-    dz::TrackDeleteObject(region, DUV_HERE);
-}
+// from the source, then the composition clipped to the flap's triangle for
+// as long as the flap lives; then the clip is cleared and the region
+// deleted.  False when the region cannot be made (the box copy stays).
+class Flap {
+public:
+    Flap(const EffectBltContext& c, const EffectArea& a, HDC composition, const PeelCorner& k)
+        : composition_(composition) {
+        SelectClipRgn(composition, nullptr);
+        CopyBox(c, a, composition, k);
+        POINT flap[3];
+        FlapPoints(k, a, flap);
+        region_.Reset(dz::TrackCreatePolygonRgn(flap, 3, WINDING, DUV_HERE));
+        if (region_) SelectClipRgn(composition, region_);
+    }
+    ~Flap() {
+        if (region_) SelectClipRgn(composition_, nullptr);
+    }
+    Flap(const Flap&) = delete;
+    Flap& operator=(const Flap&) = delete;
+
+    explicit operator bool() const { return bool(region_); }
+    HRGN Region() const { return region_; }
+
+private:
+    HDC composition_;
+    TrackedRegion region_;
+};
 
 // The composition buffer of the off-screen families: a memory DC and bitmap
 // compatible with the destination, of the rectangle's size, filled with
@@ -94,7 +105,7 @@ inline void EndFlap(HDC composition, HRGN region) {
 // made.
 inline int CreateComposition(const EffectBltContext& c, MemorySurface& buffer) {
     if (int r = buffer.Create(c.destDC, c.width, c.height); r != ResultSuccess) return r;
-    BitBlt(buffer.dc, 0, 0, c.width, c.height, c.destDC, c.destX, c.destY, SRCCOPY);
+    BitBlt(buffer.DC(), 0, 0, c.width, c.height, c.destDC, c.destX, c.destY, SRCCOPY);
     return ResultSuccess;
 }
 

@@ -35,46 +35,39 @@ struct PeeledArea {
 // region cannot be made (the box copy stays).
 int PeelCornerWhite(const EffectBltContext& c, const EffectArea& a, HDC composition, int corner, std::int64_t d) {
     const PeelCorner k = PeelCornerAt(corner, a.width, a.height, d);
-    HRGN region = BeginFlap(c, a, composition, k);
-    if (!region) return ResultFailure;
-    // Without the white brush the flap takes whatever brush the DC holds.
-    HBRUSH white = dz::TrackCreateSolidBrush(0xFFFFFF, DUV_HERE);
-    HGDIOBJ oldBrush = white ? SelectObject(composition, white) : nullptr;
-    PaintRgn(composition, region);
-    if (white) {
-        SelectObject(composition, oldBrush);
-        dz::TrackDeleteObject(white, DUV_HERE);
+    const Flap flap(c, a, composition, k);
+    if (!flap) return ResultFailure;
+    {
+        // Without the white brush the flap takes whatever brush the DC holds.
+        const TrackedBrush white(dz::TrackCreateSolidBrush(0xFFFFFF, DUV_HERE));
+        const Selection selected(composition, white);
+        PaintRgn(composition, flap.Region());
     }
     // The clip keeps every shadow line inside the flap.
     for (int i = 0; i < 44; ++i) {
-        HPEN pen = dz::TrackCreatePen(PS_SOLID, 1, GreyRampTable[i], DUV_HERE);
-        HGDIOBJ oldPen = pen ? SelectObject(composition, pen) : nullptr;
+        const TrackedPen pen(dz::TrackCreatePen(PS_SOLID, 1, GreyRampTable[i], DUV_HERE));
+        const Selection selected(composition, pen);
         const POINT from = k.ShadowFrom(i), to = k.ShadowTo(i);
         MoveToEx(composition, a.x + from.x, a.y + from.y, nullptr);
         LineTo(composition, a.x + to.x, a.y + to.y);
-        if (pen) {
-            SelectObject(composition, oldPen);
-            dz::TrackDeleteObject(pen, DUV_HERE);
-        }
     }
-    EndFlap(composition, region);
     return ResultSuccess;
 }
 
-// The areas of a code, in drawing order, and the sweep limit L.
+// The areas of a code (its offset from 19000), in drawing order, and the sweep limit L.
 std::vector<PeeledArea> AreasOf(int code, int w, int h, std::int64_t& limit) {
     const int hw = w / 2, hh = h / 2;
-    if (code <= 19003) {
+    if (code <= 3) {
         limit = std::int64_t(w) + h + 1;
-        return {{{0, 0, w, h, 0, 0}, code - 19000 + 1}};
+        return {{{0, 0, w, h, 0, 0}, code + 1}};
     }
-    if (code <= 19019) {
-        const int j = code - 19004;
+    if (code <= 19) {
+        const int j = code - 4;
         limit = std::int64_t(hw) + h + 1;
         return {{{0, 0, hw, h, 0, 0}, j / 4 + 1}, {{hw, 0, hw, h, hw, 0}, j % 4 + 1}};
     }
     constexpr int M[4] = {kTopLeft, kTopRight, kBottomRight, kBottomLeft};
-    const int j = code - 19020;
+    const int j = code - 20;
     limit = std::int64_t(hw) + hh + 1;
     return {{{0, 0, hw, hh, 0, 0}, M[j / 64]},
             {{hw, 0, hw, hh, hw, 0}, M[(j / 16) % 4]},
@@ -86,26 +79,25 @@ std::vector<PeeledArea> AreasOf(int code, int w, int h, std::int64_t& limit) {
 
 // 19000-19275: one area, two halves or four quarters, each peeled from the
 // corner its code names.
-int PagePeel(EffectBltContext& c, const Digits&) {
+int PagePeel(EffectBltContext& c, const EffectCode& effect) {
     if (c.grain < 1) return ResultInvalidParameter;  // the sweep would not advance
     std::int64_t limit = 0;
-    const std::vector<PeeledArea> areas = AreasOf(c.effect, c.width, c.height, limit);
+    const std::vector<PeeledArea> areas = AreasOf(effect.offset, c.width, c.height, limit);
     MemorySurface composition;
     if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 
     int result = ResultSuccess;
     for (std::int64_t d = 0; d < limit && result == ResultSuccess; d += c.grain) {
         for (const PeeledArea& p : areas) {
-            result = PeelCornerWhite(c, p.area, composition.dc, p.corner, d);
+            result = PeelCornerWhite(c, p.area, composition.DC(), p.corner, d);
             if (result != ResultSuccess) break;
         }
         if (result != ResultSuccess) break;  // this step is not shown
-        ShowComposition(c, composition.dc);
+        ShowComposition(c, composition.DC());
         Delay(c.delay);
     }
     // The sweep need not end on the last pixel: the source completes it.
     Transfer(c, 0, 0, c.width, c.height);
-    composition.Release();
     return result;
 }
 

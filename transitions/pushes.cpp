@@ -40,8 +40,8 @@ void PushStep(const EffectBltContext& c, const Quadrant& a, int entry, int pos, 
 // top; 5004-5007 push two halves in opposite directions, each half scrolled
 // and painted before the other.  The halves share the position, since they
 // have the same extent.
-int ScrollingPush(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 5000;
+int ScrollingPush(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const int W = c.width, H = c.height;
     const Quadrant whole{0, 0, W, H};
     struct Part {
@@ -78,7 +78,8 @@ int ScrollingPush(EffectBltContext& c, const Digits&) {
 
 // 5008-5263: each quadrant pushed by itself in the direction of its digit,
 // the quadrants taking turns; every scroll-and-paint is one step.
-int QuadrantPush(EffectBltContext& c, const Digits& d) {
+int QuadrantPush(EffectBltContext& c, const EffectCode& effect) {
+    const Digits& d = effect.digits;
     const std::array<Quadrant, 4> quads = QuadrantsOf(c.width, c.height);
     std::array<int, 4> extent{}, pos{};
     std::uint32_t n = 0;

@@ -24,7 +24,8 @@ int QuadrantSteps(const Quadrant& q, int mode, int g) {
 // from the left edge rightwards, 2 rows from the bottom edge upwards, 3 rows
 // from the top edge downwards; 4-7 the staircase from the bottom-right,
 // top-right, bottom-left and top-left corner.
-int QuadrantWipe(EffectBltContext& c, const Digits& d) {
+int QuadrantWipe(EffectBltContext& c, const EffectCode& effect) {
+    const Digits& d = effect.digits;
     const int g = c.grain;
     const std::array<Quadrant, 4> quads = QuadrantsOf(c.width, c.height);
     struct State {

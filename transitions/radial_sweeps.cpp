@@ -253,8 +253,8 @@ int RunWalk(const Code& code, int W, int H, int g, Step&& step) {
 
 // 4000-4029: the walk is run once without drawing to count its steps, so
 // that the last step reports 100, then once more drawing.
-int RadialSweep(EffectBltContext& c, const Digits&) {
-    const Code& code = kCodes[c.effect - 4000];
+int RadialSweep(EffectBltContext& c, const EffectCode& effect) {
+    const Code& code = kCodes[effect.offset];
     const int W = c.width, H = c.height, g = c.grain;
     std::uint32_t steps = 0;
     RunWalk(code, W, H, g, [&](std::span<const Line>) {

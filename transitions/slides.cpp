@@ -109,8 +109,7 @@ constexpr SlideCode kSlideCodes[14] = {
 
 // 6008, 6009: bands g thick across the sliding axis, the odd ones sliding
 // in from one side and the even ones from the other.
-int BandSlide(EffectBltContext& c) {
-    const bool vertical = c.effect == 6009;
+int BandSlide(EffectBltContext& c, bool vertical) {
     const int W = c.width, H = c.height, g = c.grain;
     const int E = vertical ? H : W, F = vertical ? W : H;
 
@@ -136,9 +135,9 @@ int BandSlide(EffectBltContext& c) {
 
 // 6000-6013: one slide over the whole rectangle, or two over its halves that
 // advance together (their extents are equal), or the bands.
-int CoveringSlide(EffectBltContext& c, const Digits&) {
-    if (c.effect == 6008 || c.effect == 6009) return BandSlide(c);
-    const SlideCode& code = kSlideCodes[c.effect - 6000];
+int CoveringSlide(EffectBltContext& c, const EffectCode& effect) {
+    if (effect.offset == 8 || effect.offset == 9) return BandSlide(c, effect.offset == 9);
+    const SlideCode& code = kSlideCodes[effect.offset];
     const int W = c.width, H = c.height, g = c.grain;
     Quadrant areas[2];
     const int count = HalvesOf(code.halves, W, H, areas);
@@ -156,7 +155,8 @@ int CoveringSlide(EffectBltContext& c, const Digits&) {
 
 // 6014-6525: each quadrant slides in by itself, in the kind of its digit;
 // the quadrants take turns, one transfer per step.
-int QuadrantSlide(EffectBltContext& c, const Digits& d) {
+int QuadrantSlide(EffectBltContext& c, const EffectCode& effect) {
+    const Digits& d = effect.digits;
     const auto quadrants = QuadrantsOf(c.width, c.height);
     const int g = c.grain;
     std::uint32_t n = 0;

@@ -14,18 +14,15 @@
 namespace duv {
 
 // 17000 turns clockwise on the screen, 17001 (mirrored) counter-clockwise.
-int SpiralThrow(EffectBltContext& c, const Digits&) {
+int SpiralThrow(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height;
     if (W == 0 || H == 0) return ResultSuccess;
     const int g = std::clamp(c.grain, 1, 256);
-    const bool mirrored = c.effect == 17001;
+    const bool mirrored = effect.offset == 1;
 
     MemorySurface old, frameBuffer;
     if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;
-    if (frameBuffer.Create(c.destDC, W, H) != ResultSuccess) {
-        old.Release();
-        return ResultFailure;
-    }
+    if (frameBuffer.Create(c.destDC, W, H) != ResultSuccess) return ResultFailure;
 
     // The frame count is fixed by the spiral; N is an estimate, usually
     // larger, so the reports end below 100.
@@ -35,16 +32,14 @@ int SpiralThrow(EffectBltContext& c, const Digits&) {
         const double angle = k * 0.3490658503888889;  // k * pi / 9 with pi = 3.1415926535
         const std::int64_t t = std::int64_t(std::cos(angle) * g * k);
         const std::int64_t u = std::int64_t(std::sin(angle) * g * k);
-        BitBlt(frameBuffer.dc, 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
-        BitBlt(frameBuffer.dc, int(mirrored ? -t : t), int(u), W, H, old.dc, 0, 0, SRCCOPY);
-        ShowComposition(c, frameBuffer.dc);
+        BitBlt(frameBuffer.DC(), 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
+        BitBlt(frameBuffer.DC(), int(mirrored ? -t : t), int(u), W, H, old.DC(), 0, 0, SRCCOPY);
+        ShowComposition(c, frameBuffer.DC());
         result = frame.Report();
         if (result != kGoOn) break;
         Delay(c.delay);
         if (t > W || u > H) break;
     }
-    frameBuffer.Release();
-    old.Release();
     return result;
 }
 

@@ -63,17 +63,10 @@ struct DibFormat {
 struct Temporary {
     MemorySurface s;
     int Make(HDC like, const DibFormat& f) {
-        s.dc = dz::TrackCreateCompatibleDC(like, DUV_HERE);
-        if (!s.dc) return ResultFailure;
-        s.bitmap = dz::TrackCreateDIBitmap(like, &f.info.bmiHeader, 0, nullptr, nullptr, 0, DUV_HERE);
-        if (!s.bitmap) {
-            s.Release();
-            return ResultFailure;
-        }
-        s.displaced = SelectObject(s.dc, s.bitmap);
-        return ResultSuccess;
+        HDC dc = dz::TrackCreateCompatibleDC(like, DUV_HERE);
+        if (!dc) return ResultFailure;
+        return s.Adopt(dc, dz::TrackCreateDIBitmap(like, &f.info.bmiHeader, 0, nullptr, nullptr, 0, DUV_HERE));
     }
-    ~Temporary() { s.Release(); }
 };
 
 int ReadBits(const DibFormat& f, HDC dc, HBITMAP bitmap, std::uint8_t* bits) {
@@ -82,8 +75,8 @@ int ReadBits(const DibFormat& f, HDC dc, HBITMAP bitmap, std::uint8_t* bits) {
         return GetDIBits(dc, bitmap, 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
     Temporary t;
     if (int r = t.Make(dc, f); r != ResultSuccess) return r;
-    BitBlt(t.s.dc, 0, 0, f.width, f.height, dc, 0, 0, SRCCOPY);
-    return GetDIBits(t.s.dc, t.s.bitmap, 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
+    BitBlt(t.s.DC(), 0, 0, f.width, f.height, dc, 0, 0, SRCCOPY);
+    return GetDIBits(t.s.DC(), t.s.Bitmap(), 0, UINT(f.height), bits, &info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
 }
 
 int WriteBits(const DibFormat& f, HDC dc, HBITMAP bitmap, const std::uint8_t* bits) {
@@ -91,8 +84,8 @@ int WriteBits(const DibFormat& f, HDC dc, HBITMAP bitmap, const std::uint8_t* bi
         return SetDIBits(dc, bitmap, 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
     Temporary t;
     if (int r = t.Make(dc, f); r != ResultSuccess) return r;
-    const int r = SetDIBits(t.s.dc, t.s.bitmap, 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
-    BitBlt(dc, 0, 0, f.width, f.height, t.s.dc, 0, 0, SRCCOPY);
+    const int r = SetDIBits(t.s.DC(), t.s.Bitmap(), 0, UINT(f.height), bits, &f.info, DIB_RGB_COLORS) == f.height ? ResultSuccess : 0;
+    BitBlt(dc, 0, 0, f.width, f.height, t.s.DC(), 0, 0, SRCCOPY);
     return r;
 }
 
@@ -110,7 +103,7 @@ struct Buffer {
 
 class Streaks {
 public:
-    Streaks(EffectBltContext& c, HDC work) : c_(c), work_(work), second_(c.effect == 22001) {
+    Streaks(EffectBltContext& c, HDC work, bool second) : c_(c), work_(work), second_(second) {
         const int W = c.width, H = c.height;
         if (W > H) fx_ = float(W) / float(H);
         else fy_ = float(H) / float(W);
@@ -190,21 +183,13 @@ private:
     // the pen cannot be made.
     bool Wedge(const PointF& s, const Circle& qa, const Circle& qb) const {
         const COLORREF color = GetPixel(c_.srcDC, Wrap(c_.srcX, Trunc(s.x)), Wrap(c_.srcY, Trunc(s.y)));
-        HBRUSH brush = dz::TrackCreateSolidBrush(color, DUV_HERE);
+        const TrackedBrush brush(dz::TrackCreateSolidBrush(color, DUV_HERE));
         if (!brush) return false;
-        HPEN pen = dz::TrackCreatePen(PS_SOLID, 1, color, DUV_HERE);
-        if (!pen) {
-            dz::TrackDeleteObject(brush, DUV_HERE);
-            return false;
-        }
-        HGDIOBJ oldBrush = SelectObject(work_, brush);
-        HGDIOBJ oldPen = SelectObject(work_, pen);
+        const TrackedPen pen(dz::TrackCreatePen(PS_SOLID, 1, color, DUV_HERE));
+        if (!pen) return false;
+        const Selection brushSelected(work_, brush), penSelected(work_, pen);
         const POINT points[4] = {{cx_, cy_}, {Trunc(qa.x), Trunc(qa.y)}, {Trunc(qb.x), Trunc(qb.y)}, {cx_, cy_}};
         Polygon(work_, points, 4);
-        SelectObject(work_, oldBrush);
-        SelectObject(work_, oldPen);
-        dz::TrackDeleteObject(brush, DUV_HERE);
-        dz::TrackDeleteObject(pen, DUV_HERE);
         return true;
     }
 
@@ -218,22 +203,14 @@ private:
 }  // namespace
 
 // 22000-22001.
-int StreakReveal(EffectBltContext& c, const Digits&) {
+int StreakReveal(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height;
     MemorySurface work, old;
-    struct Release {
-        MemorySurface& a;
-        MemorySurface& b;
-        ~Release() {
-            b.Release();
-            a.Release();
-        }
-    } release{work, old};
     if (work.Create(c.destDC, W, H) != ResultSuccess || old.Create(c.destDC, W, H) != ResultSuccess) return ResultFailure;
-    BitBlt(old.dc, 0, 0, W, H, c.destDC, c.destX, c.destY, SRCCOPY);
+    BitBlt(old.DC(), 0, 0, W, H, c.destDC, c.destX, c.destY, SRCCOPY);
 
     BITMAP bm{};
-    if (!GetObjectW(work.bitmap, sizeof bm, &bm)) return ResultFailure;
+    if (!GetObjectW(work.Bitmap(), sizeof bm, &bm)) return ResultFailure;
     DibFormat f;
     f.width = bm.bmWidth;
     f.height = bm.bmHeight;
@@ -242,41 +219,34 @@ int StreakReveal(EffectBltContext& c, const Digits&) {
     f.bytes = std::size_t(bm.bmHeight) * ((std::size_t(bm.bmWidth) * 24 + 31) >> 3 & ~std::size_t(3));
     Buffer oldBits, tempBits;
     if (!oldBits.Obtain(f.bytes) || !tempBits.Obtain(f.bytes)) return ResultFailure;
-    if (int r = ReadBits(f, old.dc, old.bitmap, oldBits.p); r != ResultSuccess) return r;
+    if (int r = ReadBits(f, old.DC(), old.Bitmap(), oldBits.p); r != ResultSuccess) return r;
     old.Release();
 
-    const Streaks streaks(c, work.dc);
+    const Streaks streaks(c, work.DC(), effect.offset == 1);
     int result = ResultSuccess;
     for (int k = 0; k < std::min(W, H); k += 10) {
         POINT hexagon[6];
         Edge e;
         const int a = streaks.Band(k, hexagon, e);
-        HRGN band = dz::TrackCreatePolygonRgn(hexagon, 6, WINDING, DUV_HERE);
+        const TrackedRegion band(dz::TrackCreatePolygonRgn(hexagon, 6, WINDING, DUV_HERE));
         if (!band) break;
-        if (a == W / 2) {
-            dz::TrackDeleteObject(band, DUV_HERE);
-            continue;
-        }
-        SelectClipRgn(work.dc, nullptr);
+        if (a == W / 2) continue;
+        SelectClipRgn(work.DC(), nullptr);
         streaks.Wedges(e);
 
         // Half the wedges, half the old picture, byte by byte (padding too).
-        result = ReadBits(f, work.dc, work.bitmap, tempBits.p);
+        result = ReadBits(f, work.DC(), work.Bitmap(), tempBits.p);
         if (result == ResultSuccess) {
             for (std::size_t i = 0; i < f.bytes; ++i) tempBits.p[i] = std::uint8_t((tempBits.p[i] + oldBits.p[i]) >> 1);
-            result = WriteBits(f, work.dc, work.bitmap, tempBits.p);
+            result = WriteBits(f, work.DC(), work.Bitmap(), tempBits.p);
         }
-        if (result == 0) {
-            dz::TrackDeleteObject(band, DUV_HERE);
-            break;
-        }
+        if (result == 0) break;
 
         // The band itself shows the new picture.
-        SelectClipRgn(work.dc, band);
-        BitBlt(work.dc, 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
-        SelectClipRgn(work.dc, nullptr);
-        BitBlt(c.destDC, c.destX, c.destY, W, H, work.dc, 0, 0, c.rop);
-        dz::TrackDeleteObject(band, DUV_HERE);
+        SelectClipRgn(work.DC(), band);
+        BitBlt(work.DC(), 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
+        SelectClipRgn(work.DC(), nullptr);
+        BitBlt(c.destDC, c.destX, c.destY, W, H, work.DC(), 0, 0, c.rop);
         Delay(c.delay);
     }
     Transfer(c, 0, 0, W, H);

@@ -46,9 +46,9 @@ private:
 
 // 8000-8003: the whole rectangle grows from the left, right, top or bottom
 // edge; each step is the stretch, the report, the pause.
-int StretchingReveal(EffectBltContext& c, const Digits&) {
+int StretchingReveal(EffectBltContext& c, const EffectCode& effect) {
     constexpr int kEdges[4] = {1, 0, 3, 2};
-    Reveal reveal({0, 0, c.width, c.height}, kEdges[c.effect - 8000]);
+    Reveal reveal({0, 0, c.width, c.height}, kEdges[effect.offset]);
 
     StepFrame frame;
     if (int r = frame.Begin(reveal.Steps(c.grain)); r != kGoOn) return r;
@@ -61,7 +61,8 @@ int StretchingReveal(EffectBltContext& c, const Digits&) {
 
 // 8004-8259: each quadrant grows from the edge of its digit; the quadrants
 // take turns, and here each step pauses before it reports.
-int QuadrantStretchingReveal(EffectBltContext& c, const Digits& d) {
+int QuadrantStretchingReveal(EffectBltContext& c, const EffectCode& effect) {
+    const Digits& d = effect.digits;
     const auto quadrants = QuadrantsOf(c.width, c.height);
     Reveal reveals[4] = {{quadrants[0], d.q[0]}, {quadrants[1], d.q[1]}, {quadrants[2], d.q[2]},
                          {quadrants[3], d.q[3]}};
@@ -81,7 +82,7 @@ int QuadrantStretchingReveal(EffectBltContext& c, const Digits& d) {
 // 9000: the box that still holds the old picture loses up to g on every
 // side per step: the old picture is shrunk into the smaller box, on the
 // destination itself, and the margins it gave up take the new picture.
-int ShrinkingZoom(EffectBltContext& c, const Digits&) {
+int ShrinkingZoom(EffectBltContext& c, const EffectCode& effect) {
     const int g = c.grain;
     StepFrame frame;
     // The box loses up to 2g of width and of height per step.
@@ -110,7 +111,7 @@ int ShrinkingZoom(EffectBltContext& c, const Digits&) {
 
 // 9001: the whole new picture grows out of a thin box at the centre, g
 // wider on every side per step, until it fills the rectangle.
-int GrowingZoom(EffectBltContext& c, const Digits&) {
+int GrowingZoom(EffectBltContext& c, const EffectCode& effect) {
     const int W = c.width, H = c.height, g = c.grain;
     // Taken wide: the box's far sides pass W and H by up to g.
     std::int64_t e = std::min(W, H) / 2, a = W - e, b = H - e;

@@ -11,8 +11,8 @@ namespace duv {
 // 2000-2003: one strip per step, the edge bar just ahead of the moving edge
 // on the side not yet uncovered, touching it.  After the last strip the
 // bar's transfer has no extent and the bar vanishes.
-int StripWipe(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 2000;
+int StripWipe(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const Sweep sweep{c, code >= 2};
     const bool backward = code % 2 == 1;
     const int E = sweep.Major(), g = c.grain, b = c.edgeBarWidth;
@@ -56,8 +56,8 @@ int StripWipe(EffectBltContext& c, const Digits&) {
 
 // 2004-2007: one anti-diagonal of cells per step; the four codes are the
 // four corner images of the staircase from the top-left corner.
-int StaircaseWipe(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 2004;
+int StaircaseWipe(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const bool fromBottom = code == 1 || code == 3;
     const bool fromRight = code >= 2;
     const int W = c.width, H = c.height, g = c.grain;
@@ -78,8 +78,8 @@ int StaircaseWipe(EffectBltContext& c, const Digits&) {
 // 2008-2011: two sweeps over the strips, the first drawing the even cells of
 // each strip, the second the odd ones; 2010 and 2011 sweep back from the far
 // edge the second time.
-int TwoPassCellWipe(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 2008;
+int TwoPassCellWipe(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const Sweep sweep{c, code % 2 == 1};
     const bool secondFromFar = code >= 2;
     const int g = c.grain, E = sweep.Major();
@@ -99,8 +99,8 @@ int TwoPassCellWipe(EffectBltContext& c, const Digits&) {
 
 // 2012-2019: the even strips of the grid in one pass, the odd strips in the
 // second, away from the anchor edge; 2016-2019 take the odd strips back.
-int InterleavedWipe(EffectBltContext& c, const Digits&) {
-    const int code = c.effect - 2012;
+int InterleavedWipe(EffectBltContext& c, const EffectCode& effect) {
+    const int code = effect.offset;
     const Sweep sweep{c, code % 4 >= 2};
     const bool farAnchor = code % 2 == 1;
     const bool back = code >= 4;
@@ -129,8 +129,8 @@ int InterleavedWipe(EffectBltContext& c, const Digits&) {
 
 // 2020-2021: one strip position per step, wiping the even cell rows from the
 // near edge and the odd ones from the far edge at the same time.
-int CrossCombWipe(EffectBltContext& c, const Digits&) {
-    const Sweep sweep{c, c.effect == 2021};
+int CrossCombWipe(EffectBltContext& c, const EffectCode& effect) {
+    const Sweep sweep{c, effect.offset == 1};
     const int g = c.grain, E = sweep.Major(), F = sweep.Minor();
     if (E < 1) return ResultSuccess;
 

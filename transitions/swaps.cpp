@@ -61,9 +61,9 @@ void SwapFromNearEdge(const SwapAxis& s, int E, int d, int e) {
 }  // namespace
 
 // 21000-21003.
-int SlidingSwap(EffectBltContext& c, const Digits&) {
+int SlidingSwap(EffectBltContext& c, const EffectCode& effect) {
     if (c.grain < 1) return ResultInvalidParameter;  // the sweep would not advance
-    const int code = c.effect - 21000;
+    const int code = effect.offset;
     const bool rows = code >= 2, fromFar = code % 2 == 0;
     const EffectArea area{0, 0, c.width, c.height, 0, 0};
     const int E = rows ? c.height : c.width;
@@ -71,11 +71,8 @@ int SlidingSwap(EffectBltContext& c, const Digits&) {
 
     MemorySurface old, composition;
     if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;
-    if (composition.Create(c.destDC, c.width, c.height) != ResultSuccess) {
-        old.Release();
-        return ResultFailure;
-    }
-    const SwapAxis axis{c, area, composition.dc, old.dc, rows};
+    if (composition.Create(c.destDC, c.width, c.height) != ResultSuccess) return ResultFailure;
+    const SwapAxis axis{c, area, composition.DC(), old.DC(), rows};
     std::int64_t e = E;
     for (std::int64_t d = 0; d < E; d += c.grain) {
         // e is used only while d <= E / 2, where it stays within 32 bits.
@@ -83,13 +80,11 @@ int SlidingSwap(EffectBltContext& c, const Digits&) {
             SwapFromFarEdge(axis, E, int(d), int(e));
         else
             SwapFromNearEdge(axis, E, int(d), int(e));
-        ShowComposition(c, composition.dc);
+        ShowComposition(c, composition.DC());
         e -= eStep;
         Delay(c.delay);
     }
     Transfer(c, 0, 0, c.width, c.height);
-    composition.Release();
-    old.Release();
     return ResultSuccess;
 }
 

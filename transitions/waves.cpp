@@ -66,7 +66,7 @@ void ComputeMap(std::int32_t* map, std::int32_t n, int g, int a, double phase) {
 }
 
 int Wave(const BitmapEffectRequest& q, Axis axis) {
-    const bool mirrored = q.effect == 18001 || q.effect == 18003;
+    const bool mirrored = (q.effect - EffectWaveFirst) % 2 == 1;  // 18001, 18003
     const std::int64_t wideW = std::int64_t(q.destX) + q.width, wideH = std::int64_t(q.destY) + q.height;
     if (wideW < 1 || wideH < 1 || wideW > std::numeric_limits<std::int32_t>::max() ||
         wideH > std::numeric_limits<std::int32_t>::max())
@@ -79,14 +79,10 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
     LockedBuffer saved, frame, map;
     MemorySurface area;
     if (area.Create(q.destDC, W, H) != ResultSuccess) return ResultFailure;
-    struct Release {
-        MemorySurface& s;
-        ~Release() { s.Release(); }
-    } release{area};
-    BitBlt(area.dc, 0, 0, W, H, q.destDC, 0, 0, q.rop);
+    BitBlt(area.DC(), 0, 0, W, H, q.destDC, 0, 0, q.rop);
 
     BITMAP info{};
-    if (int r = GetObjectW(area.bitmap, sizeof info, &info); r == 0) return r;
+    if (int r = GetObjectW(area.Bitmap(), sizeof info, &info); r == 0) return r;
     // Row size R and pixel size P from the bitmap's description.
     std::size_t R = std::size_t(info.bmPlanes) * std::size_t(info.bmWidthBytes);
     const std::size_t P = info.bmWidth > 0 ? std::size_t(info.bmWidthBytes / info.bmWidth) : 0;
@@ -99,7 +95,7 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
     // says of a device-dependent bitmap; where the description pads rows
     // further (a bitmap compatible with a DC that holds a DIB section) the
     // rows as they come are the ones to move.
-    const LONG copied = GetBitmapBits(area.bitmap, LONG(bytes), saved.p);
+    const LONG copied = GetBitmapBits(area.Bitmap(), LONG(bytes), saved.p);
     if (copied == 0) return 0;
     if (std::size_t(copied) < bytes) {
         R = std::size_t(copied) / std::size_t(H);
@@ -134,8 +130,8 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
                 }
             }
         }
-        SetBitmapBits(area.bitmap, DWORD(bytes), frame.p);
-        BitBlt(q.destDC, q.destX, q.destY, q.width, q.height, area.dc, q.destX, q.destY, q.rop);
+        SetBitmapBits(area.Bitmap(), DWORD(bytes), frame.p);
+        BitBlt(q.destDC, q.destX, q.destY, q.width, q.height, area.DC(), q.destX, q.destY, q.rop);
     };
 
     // The phase moves by (1000 - delay) / 1000 radians per frame until its
@@ -148,8 +144,8 @@ int Wave(const BitmapEffectRequest& q, Axis axis) {
         phase = phase - double(1000 - delay) / 1000.0;
     } while (double(std::abs(std::int64_t(phase))) < end);
 
-    if (SetBitmapBits(area.bitmap, DWORD(bytes), saved.p) == 0) return 0;
-    BitBlt(q.destDC, q.destX, q.destY, q.width, q.height, area.dc, q.destX, q.destY, q.rop);
+    if (SetBitmapBits(area.Bitmap(), DWORD(bytes), saved.p) == 0) return 0;
+    BitBlt(q.destDC, q.destX, q.destY, q.width, q.height, area.DC(), q.destX, q.destY, q.rop);
     return ResultSuccess;
 }
 

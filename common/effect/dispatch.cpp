@@ -8,80 +8,117 @@
 namespace duv {
 namespace {
 
-constexpr DispatchRow Built(std::int32_t first, std::int32_t last, Routine r, const char* family,
-                            const char* description) {
-    return {first, last, r, false, 0, family, description, true};
+// The traits of the families: most step through the rectangle reporting
+// progress; the off-screen families from the spiral throws to the streaks
+// run once whatever the pass arguments say, and some of them report
+// nothing.
+constexpr FamilyTraits kSteps{};
+constexpr FamilyTraits kScrolls{.scrolls = true};
+constexpr FamilyTraits kSilent{.reportsProgress = false};
+constexpr FamilyTraits kSinglePass{.singlePass = true};
+constexpr FamilyTraits kSinglePassSilent{.singlePass = true, .reportsProgress = false};
+// The wave distortions check their speed at entry, all but the last code.
+constexpr FamilyTraits kWaveRows{
+    .singlePass = true, .checksSpeed = {EffectWaveFirst, EffectWaveFirst + 1}, .reportsProgress = false};
+constexpr FamilyTraits kWaveColumns{
+    .singlePass = true, .checksSpeed = {EffectWaveFirst + 2, EffectWaveLast - 1}, .reportsProgress = false};
+// Of the circle and ellipse range only two runs of 36 codes are defined.
+constexpr CodeRange kIrisCodes[] = {{EffectShapeSweepFirst, EffectShapeSweepFirst + 35},
+                                    {EffectShapeSweepFirst + 1000, EffectShapeSweepFirst + 1035}};
+constexpr FamilyTraits kIris{.defined = kIrisCodes};
+
+constexpr DispatchRow Row(std::int32_t first, std::int32_t last, Routine r, const char* family,
+                          const char* description, FamilyTraits traits = kSteps) {
+    return {first, last, r, false, 0, family, description, traits};
+}
+// A row of a routine that serves several rows: its offsets count from base.
+constexpr DispatchRow From(std::int32_t base, DispatchRow row) {
+    row.base = base;
+    return row;
 }
 // A parametric range: the routine takes the digits of effect - first, each
 // increased by offset.
-constexpr DispatchRow BuiltDigits(std::int32_t first, std::int32_t last, Routine r, int offset, const char* family,
-                                  const char* description) {
-    return {first, last, r, true, offset, family, description, true};
+constexpr DispatchRow Digits4(std::int32_t first, std::int32_t last, Routine r, int offset, const char* family,
+                              const char* description, FamilyTraits traits = kSteps) {
+    return {first, last, r, true, offset, family, description, traits};
 }
 // A bitmap-bits range: the routine takes the request, not the context.
-constexpr DispatchRow BuiltBits(std::int32_t first, std::int32_t last, BitmapRoutine r, const char* family,
-                                const char* description) {
-    return {first, last, PlainCopy, false, 0, family, description, true, r};
+constexpr DispatchRow Bits(std::int32_t first, std::int32_t last, BitmapRoutine r, const char* family,
+                           const char* description, FamilyTraits traits) {
+    return {first, last, PlainCopy, false, 0, family, description, traits, r};
 }
 
-constexpr DispatchRow kPlainRow{1000, 1000, PlainCopy, false, 0, "plain", "copy at once", true};
+constexpr DispatchRow kPlainRow = Row(EffectPlainCopy, EffectPlainCopy, PlainCopy, "plain", "copy at once");
+
+constexpr std::int32_t kWipe = EffectWipeFirst, kBlind = EffectBlindFirst, kSpiral = EffectSpiralFirst;
 
 constexpr DispatchRow kTable[] = {
     kPlainRow,
-    Built(1001, 1001, DrawNothing, "plain", "draw nothing"),
-    Built(2000, 2003, StripWipe, "strip_wipes", "strip wipe with edge bar"),
-    Built(2004, 2007, StaircaseWipe, "strip_wipes", "staircase wipe from a corner"),
-    Built(2008, 2011, TwoPassCellWipe, "strip_wipes", "two-pass cell wipe"),
-    Built(2012, 2019, InterleavedWipe, "strip_wipes", "interleaved strip wipe"),
-    Built(2020, 2021, CrossCombWipe, "strip_wipes", "comb wipe from both sides"),
-    Built(2022, 2022, BothEdgeComb, "paired_wipes", "comb closing in from both edges"),
-    Built(2023, 2023, CentreOutComb, "paired_wipes", "comb opening out from the centre"),
-    Built(2024, 2024, BothEdgeComb, "paired_wipes", "comb of rows closing in from both edges"),
-    Built(2025, 2025, CentreOutComb, "paired_wipes", "comb of rows opening out from the centre"),
-    Built(2026, 2029, MirroredComb, "paired_wipes", "mirrored comb"),
-    Built(2030, 2037, DiagonalPairWipe, "paired_wipes", "staircase from two corners"),
-    Built(2038, 2039, SplitWipe, "paired_wipes", "halves wiped in opposite directions"),
-    Built(2040, 2040, PlusOpening, "paired_wipes", "plus opening from the centre"),
-    Built(2041, 2041, BandOpening, "paired_wipes", "band opening"),
-    Built(2042, 2042, BandClosing, "paired_wipes", "band closing"),
-    BuiltDigits(2043, 2298, QuadrantWipe, 0, "quadrant_wipes", "quadrant wipe"),
-    BuiltDigits(2299, 2554, QuadrantWipe, 4, "quadrant_wipes", "quadrant wipe, diagonal modes"),
-    Built(3000, 3005, BoxWipe, "box_wipes", "box wipe"),
-    Built(4000, 4029, RadialSweep, "radial_sweeps", "radial line sweep"),
-    Built(5000, 5007, ScrollingPush, "pushes", "scrolling push"),
-    BuiltDigits(5008, 5263, QuadrantPush, 0, "pushes", "quadrant scrolling push"),
-    Built(6000, 6013, CoveringSlide, "slides", "covering slide"),
-    BuiltDigits(6014, 6269, QuadrantSlide, 0, "slides", "quadrant covering slide"),
-    BuiltDigits(6270, 6525, QuadrantSlide, 4, "slides", "quadrant covering slide, second set"),
-    Built(7000, 7007, FoldingWipe, "folds", "folding wipe"),
-    BuiltDigits(7008, 7263, QuadrantFold, 0, "folds", "quadrant folding wipe"),
-    Built(8000, 8003, StretchingReveal, "stretches", "stretching reveal"),
-    BuiltDigits(8004, 8259, QuadrantStretchingReveal, 0, "stretches", "quadrant stretching reveal"),
-    Built(9000, 9000, ShrinkingZoom, "stretches", "zoom, the old picture shrinking"),
-    Built(9001, 9001, GrowingZoom, "stretches", "zoom, the new picture growing"),
-    Built(10000, 10003, FallingBands, "falling_bands", "falling bands"),
-    Built(11000, 11001, BlindsInStep, "blinds", "interlaced blinds in step"),
-    Built(11002, 11005, StaggeredBlinds, "blinds", "staggered interlaced blinds"),
-    Built(11006, 11006, BlindsInStep, "blinds", "interlaced blinds of rows and columns in step"),
-    Built(12000, 12003, FillingDissolve, "dissolves", "dissolve filling rows or columns from one side"),
-    Built(12004, 12004, StripDissolve, "dissolves", "dissolve of whole strips"),
-    Built(12005, 12005, CellDissolve, "dissolves", "cell dissolve"),
-    Built(12006, 12009, BandDissolve, "dissolves", "dissolve in sweeping bands"),
-    Built(13000, 13007, Checkerboard, "checkerboards", "checkerboard"),
-    Built(14000, 14003, Snake, "checkerboards", "snake"),
-    Built(14004, 14004, InwardSpiral, "checkerboards", "spiral inwards"),
-    Built(14005, 14005, OutwardSpiralWipe, "checkerboards", "spiral outwards"),
-    Built(14006, 14006, InwardSpiral, "checkerboards", "spiral inwards, mirrored"),
-    Built(14007, 14007, OutwardSpiralWipe, "checkerboards", "spiral outwards, mirrored"),
-    Built(15000, 16999, IrisSweep, "iris", "circle and ellipse sweep"),
-    Built(17000, 17001, SpiralThrow, "spiral_throws", "spiral throw"),
-    BuiltBits(18000, 18001, WaveRows, "waves", "wave distortion of rows"),
-    BuiltBits(18002, 18003, WaveColumns, "waves", "wave distortion of columns"),
-    Built(19000, 19275, PagePeel, "peels", "page peel"),
-    Built(20000, 20004, MirroredPagePeel, "mirrored_peels", "page peel with a mirrored flap"),
-    Built(21000, 21003, SlidingSwap, "swaps", "sliding swap"),
-    Built(22000, 22001, StreakReveal, "streaks", "streak reveal"),
-    Built(24000, 24002, AlphaCrossFade, "fades", "alpha cross-fade"),
+    Row(EffectNothing, EffectNothing, DrawNothing, "plain", "draw nothing", kSilent),
+    Row(kWipe + 0, kWipe + 3, StripWipe, "strip_wipes", "strip wipe with edge bar"),
+    Row(kWipe + 4, kWipe + 7, StaircaseWipe, "strip_wipes", "staircase wipe from a corner"),
+    Row(kWipe + 8, kWipe + 11, TwoPassCellWipe, "strip_wipes", "two-pass cell wipe"),
+    Row(kWipe + 12, kWipe + 19, InterleavedWipe, "strip_wipes", "interleaved strip wipe"),
+    Row(kWipe + 20, kWipe + 21, CrossCombWipe, "strip_wipes", "comb wipe from both sides"),
+    Row(kWipe + 22, kWipe + 22, BothEdgeComb, "paired_wipes", "comb closing in from both edges"),
+    Row(kWipe + 23, kWipe + 23, CentreOutComb, "paired_wipes", "comb opening out from the centre"),
+    From(kWipe + 22, Row(kWipe + 24, kWipe + 24, BothEdgeComb, "paired_wipes",
+                         "comb of rows closing in from both edges")),
+    From(kWipe + 23, Row(kWipe + 25, kWipe + 25, CentreOutComb, "paired_wipes",
+                         "comb of rows opening out from the centre")),
+    Row(kWipe + 26, kWipe + 29, MirroredComb, "paired_wipes", "mirrored comb"),
+    Row(kWipe + 30, kWipe + 37, DiagonalPairWipe, "paired_wipes", "staircase from two corners"),
+    Row(kWipe + 38, kWipe + 39, SplitWipe, "paired_wipes", "halves wiped in opposite directions"),
+    Row(kWipe + 40, kWipe + 40, PlusOpening, "paired_wipes", "plus opening from the centre"),
+    Row(kWipe + 41, kWipe + 41, BandOpening, "paired_wipes", "band opening"),
+    Row(kWipe + 42, EffectWipeLast, BandClosing, "paired_wipes", "band closing"),
+    Digits4(EffectQuadrantWipeFirst, EffectQuadrantWipeLast, QuadrantWipe, 0, "quadrant_wipes", "quadrant wipe"),
+    Digits4(EffectQuadrantWipe4First, EffectQuadrantWipe4Last, QuadrantWipe, 4, "quadrant_wipes",
+            "quadrant wipe, diagonal modes"),
+    Row(EffectBoxWipeFirst, EffectBoxWipeLast, BoxWipe, "box_wipes", "box wipe"),
+    Row(EffectRadialSweepFirst, EffectRadialSweepLast, RadialSweep, "radial_sweeps", "radial line sweep"),
+    Row(EffectPushFirst, EffectPushLast, ScrollingPush, "pushes", "scrolling push", kScrolls),
+    Digits4(EffectQuadrantPushFirst, EffectQuadrantPushLast, QuadrantPush, 0, "pushes", "quadrant scrolling push",
+            kScrolls),
+    Row(EffectSlideFirst, EffectSlideLast, CoveringSlide, "slides", "covering slide"),
+    Digits4(EffectQuadrantSlideFirst, EffectQuadrantSlideLast, QuadrantSlide, 0, "slides",
+            "quadrant covering slide"),
+    Digits4(EffectQuadrantSlide4First, EffectQuadrantSlide4Last, QuadrantSlide, 4, "slides",
+            "quadrant covering slide, second set"),
+    Row(EffectFoldFirst, EffectFoldLast, FoldingWipe, "folds", "folding wipe"),
+    Digits4(EffectQuadrantFoldFirst, EffectQuadrantFoldLast, QuadrantFold, 0, "folds", "quadrant folding wipe"),
+    Row(EffectStretchFirst, EffectStretchLast, StretchingReveal, "stretches", "stretching reveal"),
+    Digits4(EffectQuadrantStretchFirst, EffectQuadrantStretchLast, QuadrantStretchingReveal, 0, "stretches",
+            "quadrant stretching reveal"),
+    Row(EffectZoomFirst, EffectZoomFirst, ShrinkingZoom, "stretches", "zoom, the old picture shrinking"),
+    Row(EffectZoomLast, EffectZoomLast, GrowingZoom, "stretches", "zoom, the new picture growing"),
+    Row(EffectFallingBandFirst, EffectFallingBandLast, FallingBands, "falling_bands", "falling bands"),
+    Row(kBlind + 0, kBlind + 1, BlindsInStep, "blinds", "interlaced blinds in step"),
+    Row(kBlind + 2, kBlind + 5, StaggeredBlinds, "blinds", "staggered interlaced blinds"),
+    From(kBlind, Row(kBlind + 6, EffectBlindLast, BlindsInStep, "blinds",
+                     "interlaced blinds of rows and columns in step")),
+    Row(EffectDissolveFirst + 0, EffectDissolveFirst + 3, FillingDissolve, "dissolves",
+        "dissolve filling rows or columns from one side"),
+    Row(EffectDissolveFirst + 4, EffectDissolveFirst + 4, StripDissolve, "dissolves", "dissolve of whole strips"),
+    Row(EffectDissolveFirst + 5, EffectDissolveFirst + 5, CellDissolve, "dissolves", "cell dissolve"),
+    Row(EffectDissolveFirst + 6, EffectDissolveLast, BandDissolve, "dissolves", "dissolve in sweeping bands"),
+    Row(EffectCheckerFirst, EffectCheckerLast, Checkerboard, "checkerboards", "checkerboard"),
+    Row(kSpiral + 0, kSpiral + 3, Snake, "checkerboards", "snake"),
+    Row(kSpiral + 4, kSpiral + 4, InwardSpiral, "checkerboards", "spiral inwards"),
+    Row(kSpiral + 5, kSpiral + 5, OutwardSpiralWipe, "checkerboards", "spiral outwards"),
+    From(kSpiral + 4, Row(kSpiral + 6, kSpiral + 6, InwardSpiral, "checkerboards", "spiral inwards, mirrored")),
+    From(kSpiral + 5, Row(kSpiral + 7, EffectSpiralLast, OutwardSpiralWipe, "checkerboards",
+                          "spiral outwards, mirrored")),
+    Row(EffectShapeSweepFirst, EffectShapeSweepLast, IrisSweep, "iris", "circle and ellipse sweep", kIris),
+    Row(EffectSpiralThrowFirst, EffectSpiralThrowLast, SpiralThrow, "spiral_throws", "spiral throw", kSinglePass),
+    Bits(EffectWaveFirst, EffectWaveFirst + 1, WaveRows, "waves", "wave distortion of rows", kWaveRows),
+    Bits(EffectWaveFirst + 2, EffectWaveLast, WaveColumns, "waves", "wave distortion of columns", kWaveColumns),
+    Row(EffectPeelFirst, EffectPeelLast, PagePeel, "peels", "page peel", kSinglePassSilent),
+    Row(EffectMirrorPeelFirst, EffectMirrorPeelLast, MirroredPagePeel, "mirrored_peels",
+        "page peel with a mirrored flap", kSinglePassSilent),
+    Row(EffectSwapFirst, EffectSwapLast, SlidingSwap, "swaps", "sliding swap", kSinglePassSilent),
+    Row(EffectStreakFirst, EffectStreakLast, StreakReveal, "streaks", "streak reveal", kSinglePassSilent),
+    Row(EffectFadeFirst, EffectFadeLast, AlphaCrossFade, "fades", "alpha cross-fade", kSilent),
 };
 
 }  // namespace
@@ -93,6 +130,20 @@ const DispatchRow& FindRow(std::int32_t effect) {
         if (effect >= row.first && effect <= row.last) return row;
     return kTable[0];
 }
+
+bool DispatchRow::Defines(std::int32_t code) const {
+    if (code < first || code > last) return false;
+    if (traits.defined.empty()) return true;
+    for (const CodeRange& r : traits.defined)
+        if (code >= r.first && code <= r.last) return true;
+    return false;
+}
+
+bool DispatchRow::ChecksSpeed(std::int32_t code) const {
+    return code >= traits.checksSpeed.first && code <= traits.checksSpeed.last;
+}
+
+EffectCode CodeOf(const DispatchRow& row, std::int32_t effect) { return {effect - row.base, DigitsOf(row, effect)}; }
 
 Digits DigitsOf(const DispatchRow& row, std::int32_t effect) {
     Digits d;
@@ -115,7 +166,7 @@ const char* QuadrantDigitMeaning(int digit) {
 int RunEffect(EffectBltContext& c) {
     const DispatchRow& row = FindRow(c.effect);
     if (c.width == 0 || c.height == 0) return ResultSuccess;
-    return row.routine(c, DigitsOf(row, c.effect));
+    return row.routine(c, CodeOf(row, c.effect));
 }
 
 int RunEffect(EffectBltContext& c, const BitmapEffectRequest& request) {
@@ -127,13 +178,13 @@ int RunEffect(EffectBltContext& c, const BitmapEffectRequest& request) {
     return row.bitmapRoutine(request);
 }
 
-int PlainCopy(EffectBltContext& c, const Digits&) {
+int PlainCopy(EffectBltContext& c, const EffectCode&) {
     StepFrame frame;
     if (int r = frame.Begin(1); r != kGoOn) return r;
     Transfer(c, 0, 0, c.width, c.height);
     return frame.HasCallback() ? frame.Notify(100) : ResultSuccess;
 }
 
-int DrawNothing(EffectBltContext&, const Digits&) { return ResultSuccess; }
+int DrawNothing(EffectBltContext&, const EffectCode&) { return ResultSuccess; }
 
 }  // namespace duv

@@ -17,9 +17,39 @@ struct Digits {
     std::array<int, 4> q{0, 0, 0, 0};
 };
 
-using Routine = int (*)(EffectBltContext& c, const Digits& d);
+// What a routine is told of its code: the offset from the first code it
+// serves (the row's first code, or for a routine that serves several rows
+// the first of them), and for a parametric row the four digits.
+struct EffectCode {
+    std::int32_t offset = 0;
+    Digits digits;
+};
+
+using Routine = int (*)(EffectBltContext& c, const EffectCode& code);
 // The bitmap-bits effects (18000-18003) receive only the request.
 using BitmapRoutine = int (*)(const BitmapEffectRequest& request);
+
+struct CodeRange {
+    std::int32_t first = 0, last = -1;
+};
+
+// What the entry point, the tests and the renderer know of a row's codes
+// besides their routine.
+struct FamilyTraits {
+    // pass and passCount are ignored: every call is a whole transition.
+    bool singlePass = false;
+    // The transition scrolls the destination's own pixels, so a pass other
+    // than 1 is drawn as a single-pass transfer.
+    bool scrolls = false;
+    // The codes whose speed must lie in 1..256, refused at entry otherwise
+    // (none by default).
+    CodeRange checksSpeed{0, -1};
+    // Progress goes to the status callback (0 percent first, 100 last).
+    bool reportsProgress = true;
+    // The codes with a meaning; a routine refuses the others of its row
+    // with ResultInvalidParameter.  Empty: every code of the row.
+    std::span<const CodeRange> defined{};
+};
 
 struct DispatchRow {
     std::int32_t first, last;
@@ -28,8 +58,14 @@ struct DispatchRow {
     int digitOffset;   // 0, or 4 for the second range of a family
     const char* family;
     const char* description;
-    bool built;        // false: the family's routine is not there yet, the code copies plainly
+    FamilyTraits traits{};
     BitmapRoutine bitmapRoutine = nullptr;  // set instead of routine for the bitmap-bits effects
+    std::int32_t base = first;              // what EffectCode::offset counts from
+
+    // Whether code has a meaning in this row (see FamilyTraits::defined).
+    bool Defines(std::int32_t code) const;
+    // Whether the entry point checks the speed of code.
+    bool ChecksSpeed(std::int32_t code) const;
 };
 
 std::span<const DispatchRow> DispatchTable();
@@ -38,6 +74,7 @@ std::span<const DispatchRow> DispatchTable();
 // for codes no family claims.
 const DispatchRow& FindRow(std::int32_t effect);
 Digits DigitsOf(const DispatchRow& row, std::int32_t effect);
+EffectCode CodeOf(const DispatchRow& row, std::int32_t effect);
 
 // What a quadrant digit means, the same in every parametric family: the
 // edge (0-3) or corner (4-7) the quadrant's new picture comes in from.
@@ -52,7 +89,7 @@ int RunEffect(EffectBltContext& c);
 int RunEffect(EffectBltContext& c, const BitmapEffectRequest& request);
 
 // Routines the engine itself provides.
-int PlainCopy(EffectBltContext& c, const Digits&);
-int DrawNothing(EffectBltContext& c, const Digits&);
+int PlainCopy(EffectBltContext& c, const EffectCode&);
+int DrawNothing(EffectBltContext& c, const EffectCode&);
 
 }  // namespace duv

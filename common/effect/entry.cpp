@@ -7,16 +7,11 @@
 #include "context.h"
 #include "dispatch.h"
 #include "memory_surface.h"
+#include "tracked.h"
 
 #include <kernel/dizazi15d.h>
 
 using namespace duv;
-
-namespace {
-
-bool InRange(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
-
-}  // namespace
 
 extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int32_t destY, int32_t width,
                                                   int32_t height, HDC srcDC, int32_t srcX, int32_t srcY,
@@ -24,13 +19,16 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
                                                   int32_t cycles, int32_t pass, int32_t passCount,
                                                   int32_t transparent, COLORREF transparentColor,
                                                   int32_t edgeBarWidth, COLORREF edgeBarColor, uint32_t rop) {
-    // Argument checks, in order; none of them makes anything.
+    // Argument checks, in order; none of them makes anything.  The row of
+    // the code says which of them apply (0 has the plain copy's row).
+    const DispatchRow& row = FindRow(effect);
+    const FamilyTraits& traits = row.traits;
     if (passCount == 0) passCount = 1;
-    if (InRange(effect, 17000, 22001)) pass = passCount = 1;
-    if (InRange(effect, 18000, 18002) && (speed < 1 || speed > 256)) return ResultInvalidParameter;
+    if (traits.singlePass) pass = passCount = 1;
+    if (row.ChecksSpeed(effect) && (speed < 1 || speed > 256)) return ResultInvalidParameter;
     if (effect == 0) effect = EffectPlainCopy;
     if (pass != 1) {
-        if (InRange(effect, 5000, 5263)) {
+        if (traits.scrolls) {
             pass = passCount = 1;  // a later pass of a push is a single-pass transfer
         } else if (std::uint32_t(pass) - 1 > std::uint32_t(passCount) - 1) {
             return ResultInvalidParameter;
@@ -60,16 +58,15 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     MemorySurface copy;
     if (transparent != 0 || rop != SRCCOPY) {
         if (copy.Create(destDC, width, height) != ResultSuccess) return ResultFailure;
-        BitBlt(copy.dc, 0, 0, width, height, destDC, destX, destY, SRCCOPY);
+        BitBlt(copy.DC(), 0, 0, width, height, destDC, destX, destY, SRCCOPY);
         if (transparent == 0) {
-            BitBlt(copy.dc, 0, 0, width, height, srcDC, srcX, srcY, rop);
-        } else if (int r = TransparentCompose(copy.dc, 0, 0, width, height, srcDC, srcX, srcY, transparentColor,
+            BitBlt(copy.DC(), 0, 0, width, height, srcDC, srcX, srcY, rop);
+        } else if (int r = TransparentCompose(copy.DC(), 0, 0, width, height, srcDC, srcX, srcY, transparentColor,
                                               rop);
                    r != ResultSuccess) {
-            copy.Release();
             return r;
         }
-        c.srcDC = copy.dc;
+        c.srcDC = copy.DC();
         c.srcX = c.srcY = 0;
     }
 
@@ -89,25 +86,17 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxEffectBlt(HDC destDC, int32_t destX, int
     // Unsigned, as the pass check reads them: a negative count is a huge one.
     const std::uint32_t lastIndex = std::uint32_t(passCount) - 1;
     const bool multiPass = lastIndex != 0;
-    HBRUSH passBrush = nullptr;
-    HGDIOBJ displacedBrush = nullptr;
+    // Given back after the routine, in reverse order: the displaced brush
+    // selected back, the pass brush deleted, then the off-screen copy.
+    TrackedBrush passBrush;
+    Selection passSelected;
     c.rop = SRCCOPY;
     if (multiPass) {
         c.rop = kPassRop;
-        passBrush = CreatePassBrush(std::uint32_t(pass) - 1, lastIndex);
-        if (!passBrush) {
-            copy.Release();
-            return ResultFailure;
-        }
-        displacedBrush = SelectObject(destDC, passBrush);
+        passBrush.Reset(CreatePassBrush(std::uint32_t(pass) - 1, lastIndex));
+        if (!passBrush) return ResultFailure;
+        passSelected = Selection(destDC, passBrush);
     }
 
-    const int result = RunEffect(c, request);
-
-    if (multiPass) {
-        SelectObject(destDC, displacedBrush);
-        dz::TrackDeleteObject(passBrush, DUV_HERE);
-    }
-    copy.Release();
-    return result;
+    return RunEffect(c, request);
 }

@@ -1,6 +1,6 @@
 #include "step_frame.h"
 
-#include "memory_surface.h"
+#include "tracked.h"
 
 namespace duv {
 
@@ -51,19 +51,16 @@ int StepFrame::Notify(std::uint32_t percent) {
 }
 
 int EdgeBar::SetUp(int bw, int bh) {
-    MemorySurface bar;
-    if (int r = bar.Create(c_.destDC, bw, bh); r != ResultSuccess) return r;
-    c_.edgeBarDC = bar.dc;
-    c_.edgeBarBitmap = bar.bitmap;
-    c_.edgeBarOldBitmap = bar.displaced;
+    if (int r = bar_.Create(c_.destDC, bw, bh); r != ResultSuccess) return r;
+    c_.edgeBarDC = bar_.DC();
+    c_.edgeBarBitmap = bar_.Bitmap();
+    c_.edgeBarOldBitmap = bar_.Displaced();
     active_ = true;
     // The bar is painted once; each step copies it with one BitBlt.  Without
     // the brush the bar keeps the bitmap's initial black.
-    if (HBRUSH brush = dz::TrackCreateSolidBrush(c_.edgeBarColor, DUV_HERE)) {
-        HGDIOBJ old = SelectObject(c_.edgeBarDC, brush);
+    if (TrackedBrush brush{dz::TrackCreateSolidBrush(c_.edgeBarColor, DUV_HERE)}) {
+        Selection selected(c_.edgeBarDC, brush);
         PatBlt(c_.edgeBarDC, 0, 0, bw, bh, PATCOPY);
-        SelectObject(c_.edgeBarDC, old);
-        dz::TrackDeleteObject(brush, DUV_HERE);
     }
     return ResultSuccess;
 }
@@ -75,7 +72,7 @@ void EdgeBar::Draw(int x, int y, int w, int h, int barX, int barY) const {
 
 void EdgeBar::Release() {
     if (!active_) return;
-    MemorySurface{c_.edgeBarDC, c_.edgeBarBitmap, c_.edgeBarOldBitmap}.Release();
+    bar_.Release();
     c_.edgeBarDC = nullptr;
     c_.edgeBarBitmap = nullptr;
     c_.edgeBarOldBitmap = nullptr;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "context.h"
+#include "memory_surface.h"
 
 #include <kernel/dizazi15d.h>
 
@@ -72,6 +73,7 @@ public:
 private:
     void Release();
     EffectBltContext& c_;
+    MemorySurface bar_;
     bool active_ = false;
 };
 

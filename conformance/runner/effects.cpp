@@ -73,7 +73,6 @@ std::vector<int> BuiltCodes(bool allShapes = true) {
     std::vector<int> codes;
     if (allShapes) codes = {0};  // the plain copy's other code
     for (const duv::DispatchRow& row : duv::DispatchTable()) {
-        if (!row.built) continue;
         for (int c = row.first; c <= row.last; ++c)
             if (row.parametric ? ((c - row.first) % 15 == 0) == allShapes : allShapes) codes.push_back(c);
     }

@@ -88,7 +88,8 @@ void FailNthCreation(int n);
 // percent 0..100; returns kGoOn to go on, anything else stops the caller.
 inline constexpr int kGoOn = 1;
 using StatusCallback = int (*)(std::uint32_t percent, std::uintptr_t userData);
-// Installs the application's callback (null removes it); returns the old one.
+// Installs the application's callback for the calling thread (null removes
+// it); returns the old one.  Each thread has its own.
 StatusCallback SetStatusCallback(StatusCallback cb, std::uintptr_t userData);
 // The installed callback, or null; writes its user data through userData.
 StatusCallback QueryStatusCallback(std::uintptr_t* userData);

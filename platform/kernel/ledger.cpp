@@ -227,31 +227,25 @@ void FailNthCreation(int n) {
 // ---- status callback -------------------------------------------------------
 
 namespace {
+// The callback belongs to the thread that installs it: transitions running
+// on different threads each report to their own.
 struct StatusSlot {
-    std::mutex mutex;
     StatusCallback callback = nullptr;
     std::uintptr_t userData = 0;
 };
-StatusSlot& TheStatusSlot() {
-    static StatusSlot slot;
-    return slot;
-}
+thread_local StatusSlot tStatus;
 }  // namespace
 
 StatusCallback SetStatusCallback(StatusCallback cb, std::uintptr_t userData) {
-    StatusSlot& s = TheStatusSlot();
-    std::lock_guard lock(s.mutex);
-    const StatusCallback old = s.callback;
-    s.callback = cb;
-    s.userData = cb ? userData : 0;
+    const StatusCallback old = tStatus.callback;
+    tStatus.callback = cb;
+    tStatus.userData = cb ? userData : 0;
     return old;
 }
 
 StatusCallback QueryStatusCallback(std::uintptr_t* userData) {
-    StatusSlot& s = TheStatusSlot();
-    std::lock_guard lock(s.mutex);
-    if (userData) *userData = s.userData;
-    return s.callback;
+    if (userData) *userData = tStatus.userData;
+    return tStatus.callback;
 }
 
 }  // namespace dz

@@ -40,6 +40,11 @@ struct Dib {
     void Load(const Image& img) {
         for (std::size_t i = 0; i < img.pixels.size(); ++i) bits[i] = img.pixels[i] & 0x00FFFFFFu;
     }
+    // width x height pixels B, G, R, X.
+    void LoadRaw(const std::uint32_t* bgrx) {
+        const std::size_t n = std::size_t(width) * std::size_t(height);
+        for (std::size_t i = 0; i < n; ++i) bits[i] = bgrx[i] & 0x00FFFFFFu;
+    }
     ~Dib() {
         if (displaced) gdi::SelectObject(dc, displaced);
         if (bitmap) gdi::DeleteObject(bitmap);

@@ -10,6 +10,7 @@
 // reports progress is timed by its reports, one unit each; one that does
 // neither (the waves) by its copies to the screen, each of which is then
 // one frame.
+#include <duvivu/defaults.h>
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
@@ -18,21 +19,19 @@
 
 #include "common/effect/dispatch.h"
 #include "dib.h"
+#include "paced_run.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <mutex>
 
 namespace duvivu {
-namespace {
+namespace detail {
 
 using namespace gdi;
 
-std::mutex gRunMutex;
-
-constexpr LONGLONG kFrequency = 1'000'000'000;  // virtual nanoseconds
+namespace {
 // A read moves virtual time on by a hundredth of the pause (at least a
 // microsecond): a pause of d ms then ends after about 100 reads and lasts
 // d * 1.01 ms, the same for every pause, so the shape of the timeline is kept
@@ -42,173 +41,6 @@ constexpr LONGLONG QuantumFor(std::uint32_t delayMs) {
     return std::max<LONGLONG>(kMinQuantum, LONGLONG(delayMs) * 1'000'000 / 100);
 }
 constexpr LONGLONG kReportUnit = 1'000'000;  // a report's or a copy's worth of time when nothing pauses
-
-class Runner;
-
-// The counter the library's pauses read.  Each read moves virtual time on by
-// a quantum, so a busy wait ends after a fixed number of reads.
-class VirtualClock final : public soft::Clock {
-public:
-    explicit VirtualClock(Runner& r) : runner_(r) {}
-    LONGLONG Frequency() override { return kFrequency; }
-    LONGLONG Count() override;
-
-    LONGLONG now = 0;
-    LONGLONG next = LLONG_MAX;  // virtual time of the next frame boundary
-    LONGLONG quantum = kMinQuantum;
-
-private:
-    Runner& runner_;
-};
-
-class Runner {
-public:
-    Runner(const Transition& t, const Timing& timing, const FrameCallback& onFrame, const Transfer& transfer)
-        : t_(t), timing_(timing), onFrame_(onFrame), transfer_(transfer), clock_(*this) {}
-
-    // The first picture is copied into the GDI's bitmaps; with release set
-    // the caller's copy is freed right after, so that a long run holds it once.
-    Result Run(Image& from, bool release);
-
-    // Called by the clock when virtual time reaches clock_.next.
-    void Cross(LONGLONG now);
-    int OnStatus(std::uint32_t percent);
-
-private:
-    static int StatusThunk(std::uint32_t percent, std::uintptr_t user) {
-        return reinterpret_cast<Runner*>(user)->OnStatus(percent);
-    }
-    static void CopyThunk(void* user) { static_cast<Runner*>(user)->OnCopy(); }
-    void OnCopy();
-    // True while nothing has paused or reported since the run began: the
-    // screen's copies are then the frames.
-    bool CopiesAreFrames() const { return clock_.now == 0 && reports_ == 0; }
-    int RunPasses();  // the library result of the last pass run
-    bool Emit(std::int64_t index);
-    LONGLONG BoundaryOf(std::int64_t index) const;
-    void Aim() { clock_.next = (nextIndex_ <= cap_ && scale_ > 0) ? BoundaryOf(nextIndex_) : LLONG_MAX; }
-    bool CancelRequested() const {
-        return cancelled_ || (timing_.cancel && timing_.cancel->load(std::memory_order_relaxed));
-    }
-    void Cancel() {
-        cancelled_ = true;
-        // Every pause still to come ends on its first read.
-        clock_.quantum = LONGLONG(1) << 50;
-        clock_.next = LLONG_MAX;
-    }
-    void ReportProgress();
-
-    const Transition& t_;
-    const Timing& timing_;
-    const FrameCallback& onFrame_;
-    const Transfer& transfer_;
-    VirtualClock clock_;
-    Dib from_, screen_;
-
-    bool dryRun_ = false;
-    bool reportClock_ = false;  // the timeline is the reports: nothing pauses
-    bool copyClock_ = false;    // the timeline is the copies: nothing pauses or reports
-    bool endShown_ = false;     // the last frame handed out is what the screen holds
-    std::uint32_t delay_ = 0;
-    std::int64_t reports_ = 0;
-    std::int64_t copies_ = 0;
-    int pass_ = 1;
-    std::uint32_t percent_ = 0;
-
-    double scale_ = 1;  // output seconds per virtual second
-    std::int64_t nextIndex_ = 1;
-    std::int64_t cap_ = INT64_MAX;  // highest index the sampler may deliver while the library runs
-    std::int64_t expected_ = 0;
-    std::int64_t delivered_ = 0;
-    bool cancelled_ = false;
-};
-
-LONGLONG VirtualClock::Count() {
-    now += quantum;
-    if (now >= next) runner_.Cross(now);
-    return now;
-}
-
-LONGLONG Runner::BoundaryOf(std::int64_t index) const {
-    const long double seconds = (long double)index / ((long double)timing_.fps * scale_);
-    const long double ticks = std::ceil(seconds * kFrequency);
-    return ticks >= (long double)LLONG_MAX ? LLONG_MAX : LONGLONG(ticks);
-}
-
-bool Runner::Emit(std::int64_t index) {
-    if (CancelRequested()) {
-        Cancel();
-        return false;
-    }
-    GdiFlush();
-    Frame f;
-    f.pixels = screen_.bits;
-    f.width = screen_.width;
-    f.height = screen_.height;
-    f.index = index;
-    f.time = double(index) / timing_.fps;
-    ++delivered_;
-    if (!onFrame_(f)) {
-        Cancel();
-        return false;
-    }
-    ReportProgress();
-    return true;
-}
-
-void Runner::OnCopy() {
-    ++copies_;
-    if (dryRun_ || cancelled_) return;
-    if (copyClock_) {
-        clock_.now += kReportUnit;
-        if (clock_.now >= clock_.next) Cross(clock_.now);
-    } else if (CopiesAreFrames()) {
-        // The library's own clock, and nothing has paused yet: the copy is the next frame.
-        if (Emit(nextIndex_)) ++nextIndex_;
-        endShown_ = true;
-    }
-}
-
-void Runner::Cross(LONGLONG now) {
-    if (dryRun_) return;
-    while (nextIndex_ <= cap_ && now >= BoundaryOf(nextIndex_)) {
-        if (!Emit(nextIndex_)) return;
-        ++nextIndex_;
-    }
-    Aim();
-}
-
-int Runner::OnStatus(std::uint32_t percent) {
-    ++reports_;
-    percent_ = percent;
-    if (CancelRequested()) {
-        Cancel();
-        return 0;
-    }
-    if (reportClock_ && !dryRun_) {
-        // Nothing pauses, so each report is one unit of the transition's
-        // clock; the screen is current here.
-        clock_.now += kReportUnit;
-        if (clock_.now >= clock_.next) Cross(clock_.now);
-        if (cancelled_) return 0;
-    }
-    if (!dryRun_) ReportProgress();
-    return 1;
-}
-
-void Runner::ReportProgress() {
-    if (!timing_.onProgress) return;
-    Progress p;
-    p.frames = delivered_;
-    p.expectedFrames = expected_;
-    if (expected_ > 0) {
-        p.fraction = double(delivered_) / double(expected_);
-    } else {
-        p.fraction = (double(pass_ - 1) + percent_ / 100.0) / double(std::max(1, t_.passes));
-    }
-    p.fraction = std::clamp(p.fraction, 0.0, 1.0);
-    timing_.onProgress(p);
-}
 
 constexpr COLORREF ToColorRef(std::uint32_t rgb) { return RGB(BYTE(rgb >> 16), BYTE(rgb >> 8), BYTE(rgb)); }
 
@@ -229,19 +61,8 @@ EffectArgs ArgsOf(const Transition& t, std::uint32_t delay, int pass, int passes
     return a;
 }
 
-int Runner::RunPasses() {
-    const int passes = std::max(1, t_.passes);
-    int result = ResultSuccess;
-    for (pass_ = 1; pass_ <= passes && !cancelled_; ++pass_) {
-        percent_ = 0;
-        result = transfer_(screen_.dc, screen_.width, screen_.height, ArgsOf(t_, delay_, pass_, passes));
-        if (result != ResultSuccess) break;
-    }
-    pass_ = std::min(pass_, passes);
-    return result;
-}
-
-// Restores the process-wide hooks on every way out.
+// Installs the thread's clock and status callback, and restores the ones it
+// found on every way out.
 struct HookGuard {
     std::uintptr_t oldUser = 0;
     dz::StatusCallback oldCallback = nullptr;
@@ -257,11 +78,33 @@ struct HookGuard {
     HookGuard(const HookGuard&) = delete;
     HookGuard& operator=(const HookGuard&) = delete;
 };
+}  // namespace
 
-std::string CheckPicture(const Image& img) {
-    if (img.empty() || img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
-        return "the pictures must have a non-zero size";
-    if (img.width > kMaxSide || img.height > kMaxSide) return "pictures are limited to 16384 pixels a side";
+LONGLONG FrameInstant(std::int64_t index, std::int64_t frames, LONGLONG span) {
+    if (span <= 0 || frames < 2) return kNever;
+    const __int128 num = __int128(index) * span, den = frames - 1;
+    const __int128 t = (num + den - 1) / den;
+    return t >= __int128(kNever) ? kNever : LONGLONG(t);
+}
+
+LONGLONG ProgressInstant(double progress, LONGLONG span) {
+    if (span <= 0) return kNever;
+    const long double t = (long double)progress * (long double)span;
+    const long double whole = std::nearbyint(t);
+    const long double ticks = std::fabs(t - whole) < 1e-4L ? whole : std::ceil(t);
+    return ticks >= (long double)kNever ? kNever : std::max<LONGLONG>(0, LONGLONG(ticks));
+}
+
+Transition Effective(const Transition& t, int width, int height, std::int64_t frames) {
+    const Rect area = t.rect.value_or(Rect{0, 0, width, height});
+    return WithDefaults(t, area.width, area.height, frames);
+}
+
+std::uint32_t PacedDelay(const Transition& t) { return t.delay == 0 ? 1 : t.delay; }
+
+std::string CheckSize(int width, int height) {
+    if (width <= 0 || height <= 0) return "the pictures must have a non-zero size";
+    if (width > kMaxSide || height > kMaxSide) return "pictures are limited to 16384 pixels a side";
     return {};
 }
 
@@ -271,6 +114,261 @@ std::string CheckRect(const Transition& t, int width, int height) {
     if (r.x < 0 || r.y < 0 || r.width <= 0 || r.height <= 0 || r.width > width - r.x || r.height > height - r.y)
         return "the rectangle must lie inside the picture";
     return {};
+}
+
+Transfer EffectTransfer(const Transition& t, const Dib& to) {
+    const Rect r = t.rect.value_or(Rect{0, 0, to.width, to.height});
+    const HDC source = to.dc;
+    return [r, source](HDC screen, int, int, const EffectArgs& a) {
+        return Qor_EfxEffectBlt(screen, r.x, r.y, r.width, r.height, source, r.x, r.y, a.effect, a.grain, a.delay,
+                                a.speed, a.cycles, a.pass, a.passCount, a.transparent, a.transparentColor,
+                                a.edgeBarWidth, a.edgeBarColor, a.rop);
+    };
+}
+
+std::string PacedRun::Open(int width, int height) {
+    if (std::string e = CheckSize(width, height); !e.empty()) return e;
+    if (!from_.Create(width, height) || !screen_.Create(width, height))
+        return "the GDI cannot make the pictures' bitmaps";
+    return {};
+}
+
+// Each read moves virtual time on by a quantum, so a busy wait ends after a
+// fixed number of reads.
+LONGLONG PacedRun::Count() {
+    now_ += quantum_;
+    if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
+    return now_;
+}
+
+int PacedRun::StatusThunk(std::uint32_t percent, std::uintptr_t user) {
+    return reinterpret_cast<PacedRun*>(user)->OnStatus(percent);
+}
+
+void PacedRun::CopyThunk(void* user) { static_cast<PacedRun*>(user)->OnCopy(); }
+
+void PacedRun::OnCopy() {
+    ++copies_;
+    if (dryRun_ || cancelled_ || !sampler_) return;
+    if (clock_ == Span::Copies) {
+        now_ += kReportUnit;
+        if (now_ >= next_) next_ = sampler_->Reached(now_);
+    } else {
+        sampler_->Copied(now_ == 0 && reports_ == 0);
+    }
+}
+
+int PacedRun::OnStatus(std::uint32_t percent) {
+    ++reports_;
+    if (!cancelled_ && sampler_ && sampler_->Stop()) Cancel();
+    if (cancelled_) return 0;
+    if (dryRun_) return 1;
+    if (clock_ == Span::Reports) {
+        // Nothing pauses, so each report is one unit of the transition's
+        // clock; the screen is current here.
+        now_ += kReportUnit;
+        if (now_ >= next_) next_ = sampler_->Reached(now_);
+        if (cancelled_) return 0;
+    }
+    if (!sampler_->Report(pass_, percent)) Cancel();
+    return cancelled_ ? 0 : 1;
+}
+
+void PacedRun::Cancel() {
+    cancelled_ = true;
+    // Every pause still to come ends on its first read.
+    quantum_ = LONGLONG(1) << 50;
+    next_ = kNever;
+}
+
+int PacedRun::RunPasses(std::uint32_t delay) {
+    const int passes = std::max(1, t_.passes);
+    int result = ResultSuccess;
+    for (pass_ = 1; pass_ <= passes && !cancelled_; ++pass_) {
+        result = transfer_(screen_.dc, screen_.width, screen_.height, ArgsOf(t_, delay, pass_, passes));
+        if (result != ResultSuccess) break;
+    }
+    pass_ = std::min(pass_, passes);
+    return result;
+}
+
+int PacedRun::Measure(Span& span, Sampler* observer) {
+    HookGuard hooks(this, &PacedRun::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
+    sampler_ = observer;
+    dryRun_ = true;
+    now_ = 0;
+    next_ = kNever;
+    reports_ = 0;
+    copies_ = 0;
+    span = Span{};
+    span.delay = PacedDelay(t_);
+    quantum_ = QuantumFor(span.delay);
+    IntersectClipRect(screen_.dc, 0, 0, 0, 0);
+    soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
+    int result = RunPasses(span.delay);
+    if (result == ResultSuccess && now_ == 0 && reports_ == 0 && copies_ > 0 && span.delay != t_.delay) {
+        // Nothing paused: the delay is not a pause for this code, so it
+        // runs with the one asked for, and its copies are counted again.
+        span.delay = t_.delay;
+        copies_ = 0;
+        result = RunPasses(span.delay);
+    }
+    soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
+    SelectClipRgn(screen_.dc, nullptr);
+    dryRun_ = false;
+    sampler_ = nullptr;
+    if (now_ > 0) {
+        span.ticks = now_;
+    } else if (reports_ > 0) {
+        span.ticks = reports_ * kReportUnit;
+        span.clock = Span::Reports;
+    } else if (copies_ > 0) {
+        span.ticks = copies_ * kReportUnit;
+        span.clock = Span::Copies;
+    }
+    return result;
+}
+
+int PacedRun::Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LONGLONG first, Sampler& sampler) {
+    HookGuard hooks(this, &PacedRun::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
+    sampler_ = &sampler;
+    clock_ = clock;
+    cancelled_ = false;
+    now_ = 0;
+    quantum_ = QuantumFor(delay);
+    next_ = first;
+    reports_ = 0;
+    copies_ = 0;
+    BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+    watchCopies = watchCopies || clock == Span::Copies;
+    if (watchCopies) soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
+    const int result = RunPasses(delay);
+    if (watchCopies) soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
+    GdiFlush();
+    sampler_ = nullptr;
+    return result;
+}
+
+}  // namespace detail
+
+namespace {
+
+using namespace gdi;
+using detail::kNever;
+using detail::LONGLONG;
+
+// The renderer's sampler: hands the screen to the caller whenever the
+// transition's clock crosses a frame boundary, and reports progress.
+class Runner final : public detail::Sampler {
+public:
+    Runner(const Transition& t, const Timing& timing, const FrameCallback& onFrame, const Transfer& transfer)
+        : t_(t), timing_(timing), onFrame_(onFrame), run_(t_, transfer) {}
+
+    // The first picture is copied into the GDI's bitmaps; with release set
+    // the caller's copy is freed right after, so that a long run holds it once.
+    Result Run(Image& from, bool release);
+
+    LONGLONG Reached(LONGLONG now) override;
+    bool Report(int pass, std::uint32_t percent) override;
+    void Copied(bool first) override;
+    bool Stop() override { return CancelRequested(); }
+
+private:
+    bool Emit(std::int64_t index);
+    LONGLONG BoundaryOf(std::int64_t index) const;
+    LONGLONG Aim() const { return nextIndex_ <= cap_ ? BoundaryOf(nextIndex_) : kNever; }
+    bool CancelRequested() const {
+        return run_.Cancelled() || (timing_.cancel && timing_.cancel->load(std::memory_order_relaxed));
+    }
+    void ReportProgress();
+
+    Transition t_;  // with the family's defaults filled in by Run
+    const Timing& timing_;
+    const FrameCallback& onFrame_;
+    detail::PacedRun run_;
+
+    bool paced_ = false;
+    detail::Span span_;
+    std::int64_t nextIndex_ = 1;
+    std::int64_t cap_ = INT64_MAX;  // highest index the sampler may deliver while the library runs
+    std::int64_t expected_ = 0;
+    std::int64_t delivered_ = 0;
+    std::uint32_t percent_ = 0;
+    int percentPass_ = 1;  // the pass percent_ belongs to
+    // On the library's own clock, while nothing has paused or reported, the
+    // screen's copies are the frames; the last one handed out may be the end.
+    bool endShown_ = false;
+};
+
+void Runner::Copied(bool first) {
+    if (paced_ || !first || run_.Cancelled()) return;
+    if (Emit(nextIndex_)) ++nextIndex_;
+    endShown_ = true;
+}
+
+LONGLONG Runner::BoundaryOf(std::int64_t index) const {
+    if (paced_) return detail::FrameInstant(index, expected_, span_.ticks);
+    const long double ticks = std::ceil((long double)index / (long double)timing_.fps * detail::kFrequency);
+    return ticks >= (long double)kNever ? kNever : LONGLONG(ticks);
+}
+
+bool Runner::Emit(std::int64_t index) {
+    if (CancelRequested()) {
+        run_.Cancel();
+        return false;
+    }
+    GdiFlush();
+    const Dib& screen = run_.Screen();
+    Frame f;
+    f.pixels = screen.bits;
+    f.width = screen.width;
+    f.height = screen.height;
+    f.index = index;
+    f.time = double(index) / timing_.fps;
+    ++delivered_;
+    if (!onFrame_(f)) {
+        run_.Cancel();
+        return false;
+    }
+    ReportProgress();
+    return true;
+}
+
+LONGLONG Runner::Reached(LONGLONG now) {
+    while (nextIndex_ <= cap_ && now >= BoundaryOf(nextIndex_)) {
+        if (!Emit(nextIndex_)) return kNever;
+        ++nextIndex_;
+    }
+    return Aim();
+}
+
+bool Runner::Report(int pass, std::uint32_t percent) {
+    percent_ = percent;
+    percentPass_ = pass;
+    if (CancelRequested()) return false;
+    ReportProgress();
+    return true;
+}
+
+void Runner::ReportProgress() {
+    if (!timing_.onProgress) return;
+    Progress p;
+    p.frames = delivered_;
+    p.expectedFrames = expected_;
+    if (expected_ > 0) {
+        p.fraction = double(delivered_) / double(expected_);
+    } else {
+        const std::uint32_t percent = run_.Pass() == percentPass_ ? percent_ : 0;
+        p.fraction = (double(run_.Pass() - 1) + percent / 100.0) / double(std::max(1, t_.passes));
+    }
+    p.fraction = std::clamp(p.fraction, 0.0, 1.0);
+    timing_.onProgress(p);
+}
+
+std::string CheckPicture(const Image& img) {
+    if (img.empty() || img.pixels.size() != std::size_t(img.width) * std::size_t(img.height))
+        return "the pictures must have a non-zero size";
+    return detail::CheckSize(img.width, img.height);
 }
 
 Result Runner::Run(Image& from, bool release) {
@@ -285,99 +383,64 @@ Result Runner::Run(Image& from, bool release) {
         res.error = "the duration must be a positive number of seconds";
         return res;
     }
-    if (!from_.Create(from.width, from.height) || !screen_.Create(from.width, from.height)) {
-        res.error = "the GDI cannot make the pictures' bitmaps";
-        return res;
-    }
-    from_.Load(from);
+    res.error = run_.Open(from.width, from.height);
+    if (!res.error.empty()) return res;
+    run_.LoadFrom(from);
     if (release) from = Image{};
+    const std::int64_t nominalFrames =
+        timing_.duration > 0 ? std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps)) : 60;
+    t_ = detail::Effective(t_, run_.Screen().width, run_.Screen().height, nominalFrames);
 
-    HookGuard hooks(&clock_, &Runner::StatusThunk, reinterpret_cast<std::uintptr_t>(this));
     if (timing_.still) {
         // Nothing is sampled while the call runs, and it need not pause.
-        delay_ = 0;
-        clock_.quantum = kMinQuantum;
         expected_ = 1;
         cap_ = -1;
-        BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
-        res.libraryResult = RunPasses();
-        res.cancelled = cancelled_ || CancelRequested();
+        res.libraryResult = run_.Play(0, detail::Span::Pauses, false, kNever, *this);
+        res.cancelled = CancelRequested();
         if (res.libraryResult == ResultSuccess && !res.cancelled) Emit(0);
-        res.cancelled = cancelled_ || CancelRequested();
+        res.cancelled = CancelRequested();
         if (res.cancelled && res.libraryResult == 0) res.libraryResult = ResultSuccess;
         res.frames = delivered_;
         res.duration = 0;
         return res;
     }
-    const bool paced = timing_.duration > 0;
-    delay_ = t_.delay;
-    if (paced && delay_ == 0) delay_ = 1;
-    clock_.quantum = QuantumFor(delay_);
-
-    if (paced) {
+    paced_ = timing_.duration > 0;
+    std::uint32_t delay = t_.delay;
+    if (paced_) {
         // A dry run on a screen that clips everything away measures the
         // transition's own length; the real run is then scaled to fit.
-        dryRun_ = true;
-        IntersectClipRect(screen_.dc, 0, 0, 0, 0);
-        soft::SetTransferObserver(screen_.dc, &Runner::CopyThunk, this);
-        int dry = RunPasses();
-        if (dry == ResultSuccess && clock_.now == 0 && reports_ == 0 && copies_ > 0 && delay_ != t_.delay) {
-            // Nothing paused: the delay is not a pause for this code, so it
-            // runs with the one asked for, and its copies are counted again.
-            delay_ = t_.delay;
-            copies_ = 0;
-            dry = RunPasses();
-        }
-        soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
-        SelectClipRgn(screen_.dc, nullptr);
-        dryRun_ = false;
-        if (dry != ResultSuccess && !cancelled_) {
+        const int dry = run_.Measure(span_, this);
+        delay = span_.delay;
+        if (dry != ResultSuccess && !run_.Cancelled()) {
             res.libraryResult = dry;
             return res;
         }
-        const LONGLONG length = clock_.now;
-        const std::int64_t frames = std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps));
-        const double target = double(frames - 1) / timing_.fps;
-        expected_ = frames;
-        cap_ = frames - 2;
-        if (length > 0) {
-            scale_ = target / (double(length) / kFrequency);
-        } else if (reports_ > 0) {
-            reportClock_ = true;
-            scale_ = target / (double(reports_) * kReportUnit / kFrequency);
-        } else if (copies_ > 0) {
-            copyClock_ = true;
-            scale_ = target / (double(copies_) * kReportUnit / kFrequency);
-        } else {
-            scale_ = 0;  // instantaneous: every frame after the first shows the end
-        }
-        clock_.now = 0;
-        clock_.quantum = QuantumFor(delay_);
-        reports_ = 0;
+        expected_ = std::max<std::int64_t>(2, std::llround(timing_.duration * timing_.fps));
+        cap_ = expected_ - 2;
     }
 
-    BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+    // Frame 0 is the first picture, delivered before anything is drawn.
+    {
+        const Dib& screen = run_.Screen();
+        BitBlt(screen.dc, 0, 0, screen.width, screen.height, run_.From().dc, 0, 0, SRCCOPY);
+    }
     nextIndex_ = 1;
     if (!Emit(0)) {
         res.cancelled = true;
         res.frames = delivered_;
         return res;
     }
-    Aim();
     // Paced, the copies matter only when they are the clock; on the
     // library's own clock, until something pauses or reports.
-    const bool watchCopies = copyClock_ || !paced;
-    if (watchCopies) soft::SetTransferObserver(screen_.dc, &Runner::CopyThunk, this);
-    res.libraryResult = RunPasses();
-    if (watchCopies) soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
-    const bool stopped = cancelled_ || CancelRequested();
+    res.libraryResult = run_.Play(delay, paced_ ? span_.clock : detail::Span::Pauses, !paced_, Aim(), *this);
+    const bool stopped = CancelRequested();
     if (!stopped) {
         // The end: what the transition leaves on the screen is the last frame.
-        const std::int64_t last = paced ? expected_ - 1 : nextIndex_ - (endShown_ && CopiesAreFrames() ? 1 : 0);
+        const std::int64_t last = paced_ ? expected_ - 1 : nextIndex_ - (endShown_ && run_.Untimed() ? 1 : 0);
         while (nextIndex_ <= last && Emit(nextIndex_)) ++nextIndex_;
-        if (!paced) expected_ = delivered_;
+        if (!paced_) expected_ = delivered_;
     }
-    res.cancelled = cancelled_ || CancelRequested();
+    res.cancelled = CancelRequested();
     if (res.cancelled && res.libraryResult == 0) res.libraryResult = ResultSuccess;
     res.frames = delivered_;
     res.duration = double(delivered_) / timing_.fps;
@@ -392,7 +455,7 @@ Result TransitionBetween(Image& from, Image& to, bool release, const Transition&
     if (res.error.empty()) res.error = CheckPicture(to);
     if (res.error.empty() && (from.width != to.width || from.height != to.height))
         res.error = "the two pictures must have the same, non-zero size";
-    if (res.error.empty()) res.error = CheckRect(t, from.width, from.height);
+    if (res.error.empty()) res.error = detail::CheckRect(t, from.width, from.height);
     if (!res.error.empty()) return res;
     Dib target;
     if (!target.Create(to.width, to.height)) {
@@ -401,12 +464,7 @@ Result TransitionBetween(Image& from, Image& to, bool release, const Transition&
     }
     target.Load(to);
     if (release) to = Image{};
-    const Rect r = t.rect.value_or(Rect{0, 0, target.width, target.height});
-    const Transfer transfer = [&](HDC screen, int, int, const EffectArgs& a) {
-        return Qor_EfxEffectBlt(screen, r.x, r.y, r.width, r.height, target.dc, r.x, r.y, a.effect, a.grain, a.delay,
-                                a.speed, a.cycles, a.pass, a.passCount, a.transparent, a.transparentColor,
-                                a.edgeBarWidth, a.edgeBarColor, a.rop);
-    };
+    const Transfer transfer = detail::EffectTransfer(t, target);
     Runner runner(t, timing, onFrame, transfer);
     return runner.Run(from, release);
 }
@@ -436,31 +494,26 @@ Image DrawLocked(const Image& background, const Drawing& drawing, int& libraryRe
 
 Result RunTransition(const Image& from, const Image& to, const Transition& transition, const Timing& timing,
                      const FrameCallback& onFrame) {
-    std::lock_guard<std::mutex> lock(gRunMutex);
     return TransitionBetween(const_cast<Image&>(from), const_cast<Image&>(to), false, transition, timing, onFrame);
 }
 
 Result RunTransition(Image&& from, Image&& to, const Transition& transition, const Timing& timing,
                      const FrameCallback& onFrame) {
-    std::lock_guard<std::mutex> lock(gRunMutex);
     return TransitionBetween(from, to, true, transition, timing, onFrame);
 }
 
 Result RunTransfer(const Image& background, const Transfer& transfer, const Transition& transition,
                    const Timing& timing, const FrameCallback& onFrame) {
-    std::lock_guard<std::mutex> lock(gRunMutex);
     Runner runner(transition, timing, onFrame, transfer);
     return runner.Run(const_cast<Image&>(background), false);
 }
 
 Image DrawPicture(const Image& background, const Drawing& drawing, int& libraryResult, std::string& error) {
-    std::lock_guard<std::mutex> lock(gRunMutex);
     return DrawLocked(background, drawing, libraryResult, error);
 }
 
 Result RunDrawing(const Image& background, const Drawing& drawing, const Transition& transition,
                   const Timing& timing, const FrameCallback& onFrame) {
-    std::lock_guard<std::mutex> lock(gRunMutex);
     Result res;
     Image picture = DrawLocked(background, drawing, res.libraryResult, res.error);
     if (picture.empty()) return res;
@@ -477,7 +530,7 @@ EffectInfo DescribeEffect(int code) {
     info.last = info.known ? row.last : effect;
     info.family = row.family;
     info.description = info.known ? row.description : "unknown code: copies at once";
-    info.built = info.known && row.built;
+    info.built = info.known;  // every row has its routine
     info.parametric = row.parametric && info.known;
     if (info.parametric) {
         const duv::Digits d = duv::DigitsOf(row, effect);

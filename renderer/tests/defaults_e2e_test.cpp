@@ -4,6 +4,7 @@
 #include "renderer_tool.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <set>
 
@@ -39,6 +40,50 @@ TEST_F(RendererTool, EveryWaveFrameIsSeen) {
             for (std::size_t j = 2; j < i; ++j) EXPECT_FALSE(SameRgb(runs[i], runs[j])) << i << " " << j;
         }
         EXPECT_TRUE(SameRgb(runs.back(), to));
+    }
+}
+
+// With no argument but the code, one code of every built family animates
+// (more than two distinct frames) and ends on TO.
+TEST_F(RendererTool, EveryFamilyAnimatesWithItsDefaults) {
+    const RunResult list = RunTool({"list", "--json"});
+    ASSERT_EQ(list.status, 0);
+    const auto effects = nlohmann::json::parse(list.out)["effects"];
+    std::set<std::string> families;
+    for (const auto& e : effects) {
+        const std::string family = e["family"];
+        if (!e["built"] || family == "plain" || !families.insert(family).second) continue;
+        const int code = e["code"];
+        SCOPED_TRACE(std::to_string(code) + " " + family);
+        const std::vector<Image> frames = RawFrames({"--effect", std::to_string(code)});
+        ASSERT_EQ(frames.size(), 60u);
+        EXPECT_GT(Runs(frames).size(), 2u);
+        EXPECT_TRUE(SameRgb(frames.back(), to));
+    }
+    EXPECT_GT(families.size(), 10u);
+}
+
+// Values the library would refuse are caught before anything runs, with a
+// message that names the option and the range; exit status 2, no output.
+TEST_F(RendererTool, RefusedValuesNameTheirRange) {
+    const std::string out = dir / "out.webp";
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--effect", "18000", "--speed", "0"}, "--speed 0: effect 18000 (waves) takes a speed of 1 to 256"},
+        {{"--effect", "18002", "--speed", "257"}, "--speed 257: effect 18002 (waves) takes a speed of 1 to 256"},
+        {{"--grain", "0"}, "--grain 0: the step size must be 1 to 16384 pixels"},
+        {{"--grain", "16385"}, "--grain 16385: the step size must be 1 to 16384 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", out});
+        const RunResult r = Render(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, std::string("duvivu: ") + c.message + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
     }
 }
 

@@ -304,8 +304,8 @@ TEST_F(DrawingTool, BadOptionsAreRefusedWithOneLine) {
         {{"shapes", "--cell", "10x10", "-o", out}, "--cell"},
         {{"shapes", "--size", "100x100", "-o", out}, "--size"},
         {{"shapes", "--columns", "0", "-o", out}, "--columns"},
-        // The library's own refusal, with its code: a wave needs a speed of 1..256.
-        {{"gradient", "1000", "--effect", "18000", "--speed", "0", "-o", out}, "invalid parameter (result -13)"},
+        // What the library would refuse is caught first, with the range: a wave needs a speed of 1..256.
+        {{"gradient", "1000", "--effect", "18000", "--speed", "0", "-o", out}, "--speed 0: effect 18000 (waves) takes a speed of 1 to 256"},
     };
     const std::vector<std::string> before = dir.List();
     for (const Case& c : cases) {

@@ -3,6 +3,8 @@
 // ends on TO; bad input gives one line, exit status 2 and no file.
 #include "renderer_tool.h"
 
+#include <duvivu15r_catalogue.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -207,7 +209,7 @@ TEST_F(RendererTool, DemoRendersEveryBuiltFamily) {
     const auto effects = nlohmann::json::parse(list.out)["effects"];
     std::set<std::string> families;
     for (const auto& e : effects)
-        if (e["built"].get<bool>() && e["family"] != "plain") families.insert(e["family"].get<std::string>());
+        if (e["family"] != "plain") families.insert(e["family"].get<std::string>());
     ASSERT_FALSE(families.empty());
     for (const std::string& f : families) {
         EXPECT_NE(html.find(f), std::string::npos) << f;
@@ -266,8 +268,8 @@ TEST_F(RendererTool, BadInputIsRefusedWithOneLine) {
         {{"list", "--family", "nonesuch"}, "nonesuch"},
         {{"frobnicate"}, "frobnicate"},
         {{"render", "--frame", "3", "-o", dir / "f.webp"}, "--frame"},
-        // The library's own refusal: a wave needs a speed of 1..256.
-        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "invalid parameter"},
+        // What the library would refuse is caught first, with the range: a wave needs a speed of 1..256.
+        {{"render", "-q", "--effect", "18000", "--speed", "0", "-o", out}, "--speed 0: effect 18000 (waves) takes a speed of 1 to 256"},
     };
     const std::vector<std::string> before = dir.List();
     for (const Case& c : cases) {
@@ -341,6 +343,75 @@ TEST_F(RendererTool, ListJsonParsesAndMatchesTheText) {
     const auto dissolves = nlohmann::json::parse(RunTool({"list", "--json", "--family", "dissolves"}).out);
     ASSERT_EQ(dissolves.at("effects").size(), 10u);
     for (const auto& e : dissolves.at("effects")) EXPECT_EQ(e.at("family"), "dissolves");
+}
+
+// list --json is the library's catalogue: the same codes in the same order,
+// the same words, the plain codes marked and the families' valid ranges.
+TEST_F(RendererTool, ListJsonAgreesWithTheLibrarysCatalogue) {
+    const auto doc = nlohmann::json::parse(RunTool({"list", "--json"}).out);
+    const auto& effects = doc.at("effects");
+    ASSERT_EQ(effects.size(), std::size_t(DuvCatalogueSize()));
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* want = DuvCatalogueAt(i);
+        const auto& got = effects[std::size_t(i)];
+        ASSERT_EQ(got.at("code").get<int>(), want->code);
+        EXPECT_EQ(got.at("family").get<std::string>(), want->family->name);
+        EXPECT_EQ(got.at("description").get<std::string>(), want->description);
+        EXPECT_EQ(got.at("plain").get<bool>(), bool(want->plain)) << want->code;
+        EXPECT_TRUE(got.at("traits").is_array());
+    }
+    const auto& families = doc.at("families");
+    ASSERT_EQ(families.size(), std::size_t(DuvFamilyCount()));
+    const auto& iris = families[std::size_t(DuvFamilyNamed("iris") - DuvFamilyAt(0))];
+    EXPECT_EQ(iris.at("name"), "iris");
+    EXPECT_EQ(iris.at("count").get<int>(), 72);
+    EXPECT_EQ(iris.at("ranges").dump(), R"([{"first":15000,"last":15035},{"first":16000,"last":16035}])");
+    // The refused circle codes are not listed; the plain codes are, marked.
+    std::set<int> codes;
+    for (const auto& e : effects) codes.insert(e.at("code").get<int>());
+    EXPECT_FALSE(codes.count(15036));
+    EXPECT_FALSE(codes.count(16999));
+    EXPECT_TRUE(codes.count(1000) && codes.count(1001));
+    const RunResult text = RunTool({"list", "--family", "plain"});
+    EXPECT_NE(text.out.find(" 1000  plain           plain: "), std::string::npos) << text.out;
+}
+
+TEST_F(RendererTool, ListSearchNarrowsByNumberAndWords) {
+    const struct {
+        std::vector<std::string> args;
+        std::vector<int> codes;  // every code listed, in order
+    } cases[] = {
+        {{"--search", "2004"}, {2004}},
+        {{"--search", "1500"}, {15000, 15001, 15002, 15003, 15004, 15005, 15006, 15007, 15008, 15009}},
+        {{"--search", "ellipse", "CLOSING", "iris"}, {16000, 16010, 16012, 16013}},
+        {{"--search", "counterclockwise", "four"}, {}},
+        {{"--family", "radial_sweeps", "--search", "four", "hands"}, {4028, 4029}},
+        {{"--search", "tinted"}, {24002}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"list", "--json"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto doc = nlohmann::json::parse(r.out);
+        std::vector<int> got;
+        for (const auto& e : doc.at("effects")) got.push_back(e.at("code").get<int>());
+        EXPECT_EQ(got, c.codes) << c.args.back();
+    }
+}
+
+// A code the library refuses ends the render with the family's ranges;
+// codes without a routine still copy plainly (with a warning).
+TEST_F(RendererTool, RenderOfARefusedCodeNamesTheValidRanges) {
+    for (const char* code : {"15036", "16500"}) {
+        const RunResult r = RunTool({"render", "--effect", code, "--size", "32x24", "-o", dir / "x.png"});
+        EXPECT_EQ(r.status, 2) << code;
+        EXPECT_NE(r.err.find("15000-15035, 16000-16035"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "x.png"));
+    }
+    const RunResult fill = RunTool({"fill", "5", "--effect", "15999", "--size", "32x24", "-o", dir / "f.png"});
+    EXPECT_EQ(fill.status, 2);
+    EXPECT_NE(fill.err.find("iris"), std::string::npos) << fill.err;
 }
 
 TEST_F(RendererTool, HelpForEverySubcommand) {

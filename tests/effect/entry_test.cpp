@@ -280,5 +280,38 @@ TEST(DispatchTable, RowsDoNotOverlapAndDigitsReadBaseFour) {
     EXPECT_EQ(duv::FindRow(23000).first, 1000);
 }
 
+// The traits a row carries are what its codes do: every code of the row
+// (its first, last and middle) reports progress or not as the row says, is
+// drawn whole for a later pass when it is single-pass or scrolls (and
+// refused otherwise), and refuses a speed of 0 exactly where the row checks
+// speed.  The defined codes are drawn, the others refused.
+TEST(DispatchTable, EveryRowsTraitsAreWhatItsCodesDo) {
+    for (const duv::DispatchRow& row : duv::DispatchTable()) {
+        for (std::int32_t code : {row.first, row.first + (row.last - row.first) / 2, row.last}) {
+            Canvas dest(12, 10), src(12, 10);
+            src.Fill([](int x, int y) { return std::uint32_t(x * 20 + y); });
+            Blt b{dest.dc(), 0, 0, 12, 10, src.dc(), 0, 0};
+            b.effect = code;
+            b.grain = 3;
+            b.speed = 20;
+            b.cycles = 1;
+            const bool defined = row.Defines(code);
+            {
+                StatusLog log;
+                EXPECT_EQ(b.Run(), defined ? ResultSuccess : ResultInvalidParameter) << code;
+                if (defined) EXPECT_EQ(!log.percents.empty(), row.traits.reportsProgress) << code;
+            }
+            b.pass = 2;
+            b.passCount = 1;
+            const bool drawnWhole = row.traits.singlePass || row.traits.scrolls;
+            EXPECT_EQ(b.Run() != ResultInvalidParameter, drawnWhole && defined) << code;
+            b.pass = b.passCount = 1;
+            b.speed = 0;
+            if (defined && row.ChecksSpeed(code)) EXPECT_EQ(b.Run(), ResultInvalidParameter) << code;
+            if (!row.bitmapRoutine && defined) EXPECT_EQ(b.Run(), ResultSuccess) << code;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace duvtest

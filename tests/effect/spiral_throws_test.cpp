@@ -61,7 +61,7 @@ TEST(SpiralThrows, GrainIsClampedToOneTo256) {
         c.grain = grain;
         soft::Recording ops;
         soft::SetRecorder(dest.dc(), &ops);
-        EXPECT_EQ(duv::SpiralThrow(c, duv::Digits{}), 1);
+        EXPECT_EQ(duv::SpiralThrow(c, duv::CodeOf(duv::FindRow(17001), 17001)), 1);
         soft::SetRecorder(dest.dc(), nullptr);
         std::size_t copies = 0;
         for (const auto& op : ops) copies += op.kind == soft::OpKind::BitBlt ? 1 : 0;

@@ -5,6 +5,8 @@
 #include "common/effect/dispatch.h"
 #include "fixture.h"
 
+#include <duvivu15r_catalogue.h>
+
 #include <random>
 
 namespace duvtest {
@@ -14,15 +16,18 @@ constexpr int kMargin = 3;
 constexpr COLORREF kKey = RGB(9, 8, 7);
 constexpr std::uint32_t kKeyPixel = 0x090807;
 
-// The circle and ellipse range has undefined codes: refused, nothing drawn.
-bool UndefinedIrisCode(int code) { return (code > 15035 && code < 16000) || (code > 16035 && code <= 16999); }
+// A code of a family's rows that the catalogue leaves out is one its
+// routine refuses: nothing drawn.
+bool Refused(int code) { return DuvFamilyOfCode(code) && !DuvCatalogueFind(code); }
 
+// Every code the catalogue lists, the first and last of each run of refused
+// codes, the plain copy and two codes without a routine.
 std::vector<int> BuiltCodes() {
-    std::vector<int> codes = {0, 999, 2555};  // the plain copy and two codes without a routine
+    std::vector<int> codes = {0, 999, 2555};
+    for (int i = 0; i < DuvCatalogueSize(); ++i) codes.push_back(DuvCatalogueAt(i)->code);
     for (const auto& row : duv::DispatchTable())
-        if (row.built)
-            for (int code = row.first; code <= row.last; ++code)
-                if (!UndefinedIrisCode(code) || code == 15036 || code == 16999) codes.push_back(code);
+        for (int code = row.first; code <= row.last; ++code)
+            if (Refused(code) && (!Refused(code - 1) || !Refused(code + 1))) codes.push_back(code);
     return codes;
 }
 
@@ -54,7 +59,7 @@ void CheckOne(const Args& a, std::mt19937& rng) {
     // raster operation, so with one other than SRCCOPY only the outside of
     // the rectangle is predictable.
     const bool wave = a.effect >= 18000 && a.effect <= 18003;
-    const bool refused = UndefinedIrisCode(a.effect) && a.width != 0 && a.height != 0;
+    const bool refused = Refused(a.effect) && a.width != 0 && a.height != 0;
     const int wantResult = (wave && (a.width == 0 || a.height == 0)) || refused ? -13 : 1;
     for (int pass = 1; pass <= a.passCount; ++pass) {
         if (push && pass == a.passCount) beforeLast = dest.Pixels();

@@ -9,8 +9,8 @@
 // that instant of the transition's own clock, whether the effect reports
 // progress or not, and rendering is as fast as the machine allows.
 //
-// The library keeps process-wide state (the status callback, the clock), so
-// one transition runs at a time in a process; concurrent calls wait.
+// The clock and the status callback the renderer installs are the calling
+// thread's own, so transitions on different threads run side by side.
 #pragma once
 
 #include <gdi/gdi.h>
@@ -54,7 +54,9 @@ struct Rect {
 // 0x00RRGGBB.
 struct Transition {
     int effect = 12005;  // the cell dissolve
-    int grain = 8;
+    // grain, speed and cycles left at 0 take the defaults of the code's
+    // family for the picture's size and the frame count (duvivu/defaults.h).
+    int grain = 0;
     std::uint32_t delay = 10;  // milliseconds the library pauses after a step
     int speed = 0;
     int cycles = 0;

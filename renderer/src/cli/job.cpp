@@ -1,8 +1,12 @@
 #include "job.h"
 
+#include "../effects_list.h"
+
 #include "progress_bar.h"
 #include "../sinks/sink.h"
 #include "../temp_file.h"
+
+#include <duvivu/defaults.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -35,6 +39,63 @@ void InstallSignalHandlers() {
 bool Interrupted() { return gInterrupted.load(); }
 const std::atomic<bool>* InterruptFlag() { return &gInterrupted; }
 
+namespace {
+
+// grain, speed and cycles: what the library would refuse is refused here,
+// with the range it takes.
+Outcome CheckEffectArguments(RenderJob& job) {
+    Transition& t = job.transition;
+    if (job.grain) {
+        if (*job.grain < 1 || *job.grain > kMaxSide)
+            return Usage("--grain " + std::to_string(*job.grain) + ": the step size must be 1 to 16384 pixels");
+        t.grain = int(*job.grain);
+    }
+    if (job.speed) {
+        const FamilyDefaults& row = DefaultsFor(t.effect);
+        const long long lo = row.speedMax ? row.speedMin : INT32_MIN, hi = row.speedMax ? row.speedMax : INT32_MAX;
+        if (*job.speed < lo || *job.speed > hi) {
+            return Usage("--speed " + std::to_string(*job.speed) + ": effect " + std::to_string(t.effect) + " (" +
+                         row.family + ") takes a speed of " + std::to_string(lo) + " to " + std::to_string(hi));
+        }
+        t.speed = int(*job.speed);
+    }
+    if (job.cycles) {
+        if (*job.cycles < INT32_MIN || *job.cycles > INT32_MAX)
+            return Usage("--cycles " + std::to_string(*job.cycles) + ": must be a 32-bit number");
+        t.cycles = int(*job.cycles);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string FamilyDefaultsHelp() {
+    // Families that differ only in the grain's divisor share a line.
+    std::string out = "Defaults by family, when --grain, --speed or --cycles is not given (each frame then moves "
+                      "on by about one step):\n";
+    std::vector<int> divisors;
+    for (const FamilyDefaults& row : FamilyDefaultsTable())
+        if (row.grainDivisor > 0 && std::find(divisors.begin(), divisors.end(), row.grainDivisor) == divisors.end())
+            divisors.push_back(row.grainDivisor);
+    for (const int d : divisors) {
+        out += d == 1 ? "  grain = the picture's shorter side / frames, at least 1:"
+                      : "  grain = the picture's shorter side / (" + std::to_string(d) + " x frames), at least 1:";
+        for (const FamilyDefaults& row : FamilyDefaultsTable())
+            if (row.grainDivisor == d && !row.speed && !row.cycles) out += std::string(" ") + row.family;
+        out += "\n";
+    }
+    for (const FamilyDefaults& row : FamilyDefaultsTable()) {
+        if (row.grainDivisor > 0 && !row.speed && !row.cycles) continue;
+        out += std::string("  ") + row.family + ": grain " +
+               (row.grainDivisor > 0 ? "as above" : std::to_string(row.grain));
+        if (row.speed) out += ", speed " + std::to_string(row.speed);
+        if (row.speedMax) out += " (" + std::to_string(row.speedMin) + " to " + std::to_string(row.speedMax) + ")";
+        if (row.cycles) out += ", cycles " + std::to_string(row.cycles);
+        out += "\n";
+    }
+    return out;
+}
+
 std::optional<Failure> CheckTransition(RenderJob& job) {
     if (job.output.empty()) return Usage("no output given (-o OUT)");
     Transition& t = job.transition;
@@ -47,9 +108,10 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
         if (!ParseInt(job.effectText, INT32_MIN, INT32_MAX, code))
             return Usage("--effect '" + job.effectText + "': expected a code (duvivu list) or none");
         t.effect = int(code);
+        if (const std::string refused = RefusedCodeMessage(t.effect); !refused.empty()) return Usage(refused);
     }
     if (t.passes < 1 || t.passes > 1024) return Usage("--passes must be 1 to 1024");
-    if (t.grain < 1) return Usage("--grain must be at least 1");
+    if (auto f = CheckEffectArguments(job)) return f;
     if (!(job.timing.fps > 0) || job.timing.fps > 1000) return Usage("--fps must be above 0 and at most 1000");
     if (job.durationGiven && (!(job.timing.duration > 0) || job.timing.duration > 3600))
         return Usage("--duration must be above 0 and at most 3600 seconds");
@@ -265,13 +327,16 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--effect", job.effectText,
                     "effect code (duvivu list), or none for the finished picture at once (default " +
                         job.effectText + (job.effectText == "12005" ? ", the cell dissolve)" : ")"));
-    cmd->add_option("--grain", t.grain, "step size in pixels (default 8)");
+    cmd->add_option("--grain", job.grain,
+                    "step size in pixels, 1 to 16384 (default: from the picture's size, the frame count and the "
+                    "effect's family)");
     cmd->add_option("--delay", t.delay,
                     "milliseconds the library pauses after each step; without --duration the animation "
                     "then runs on the library's own clock")
         ->each([&job](const std::string&) { job.delayGiven = true; });
-    cmd->add_option("--speed", t.speed, "speed argument of the effect (waves: 1..256)");
-    cmd->add_option("--cycles", t.cycles, "cycles argument of the effect");
+    cmd->add_option("--speed", job.speed, "speed argument of the effect: the waves' amplitude in pixels, 1 to 256 "
+                                          "(default: the family's)");
+    cmd->add_option("--cycles", job.cycles, "cycles argument of the effect: the waves' cycles (default: the family's)");
     cmd->add_option("--passes", t.passes, "runs passes 1..N in order (default 1)");
     cmd->add_option("--transparent", job.transparentText, "colour #rrggbb of TO that lets FROM show through");
     cmd->add_option("--edge-bar", job.edgeBarText, "bar ahead of a moving edge: WIDTH[:#rrggbb] (white)");

@@ -27,6 +27,7 @@ struct RenderJob {
     std::string sizeText, fitText = "contain", transparentText, edgeBarText, ropText, rectText, frameText;
     Fit fit = Fit::Contain;
     std::optional<long long> frame;
+    std::optional<long long> grain, speed, cycles;  // unset: the family's defaults
     bool delayGiven = false, durationGiven = false, fpsGiven = false;
     std::optional<double> offset;  // render between clips: seconds into FROM
     bool noAudio = false;
@@ -44,6 +45,9 @@ const std::atomic<bool>* InterruptFlag();
 
 // -o OUT and every option of the transition and the timing.
 CLI::App* AddOutput(CLI::App* cmd, RenderJob& job);
+
+// The table of the families' defaults, as --help shows it.
+std::string FamilyDefaultsHelp();
 
 // The options of the transition and the output, checked before anything is read or drawn.
 Outcome CheckTransition(RenderJob& job);

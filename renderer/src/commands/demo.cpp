@@ -30,8 +30,6 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
         const std::string name = std::to_string(d.code) + "-" + d.family + "." + format;
         job.output = (std::filesystem::path(dir) / name).string();
         job.effectText = std::to_string(d.code);
-        // The waves take their amplitude and length from speed and cycles.
-        if (d.family == "waves" && job.transition.speed == 0) job.transition.speed = 20, job.transition.cycles = 1;
         job.overwrite = true;  // the showcase is remade in place
         if (!base.quiet && ::isatty(2)) std::fprintf(stderr, "duvivu: %d %s\n", d.code, d.family.c_str());
         if (auto f = RenderPictures(job)) return f;

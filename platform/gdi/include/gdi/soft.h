@@ -58,6 +58,7 @@ void SetTransferObserver(HDC dc, TransferObserver observer, void* user);
 
 // The performance counter reads this clock when installed (null restores
 // the monotonic clock).  Frequency and count are in the clock's own ticks.
+// The clock is the calling thread's: other threads keep their own.
 struct Clock {
     virtual ~Clock() = default;
     virtual LONGLONG Frequency() = 0;

@@ -1,0 +1,21 @@
+# duvivu_readme_example(README OUT): writes the C++ block that follows the
+# marker <!-- duvivu-api-example --> in README to OUT; OUT stays unwritten
+# when README has no such block.
+function(duvivu_readme_example readme out)
+  if(NOT EXISTS ${readme})
+    return()
+  endif()
+  file(READ ${readme} text)
+  string(FIND "${text}" "<!-- duvivu-api-example -->" at)
+  if(at EQUAL -1)
+    return()
+  endif()
+  string(SUBSTRING "${text}" ${at} -1 text)
+  string(FIND "${text}" "```cpp\n" open)
+  math(EXPR open "${open} + 7")
+  string(SUBSTRING "${text}" ${open} -1 text)
+  string(FIND "${text}" "```" close)
+  string(SUBSTRING "${text}" 0 ${close} source)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${readme})
+  file(GENERATE OUTPUT ${out} CONTENT "${source}")
+endfunction()

@@ -1,0 +1,419 @@
+// The tagged runs, their decoding into pieces, and the gather that makes a
+// frame from the caller's pictures (see transition_map.h).
+#include <duvivu/transition_map.h>
+
+#include "dib.h"
+#include "paced_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace duvivu {
+namespace {
+
+using detail::kNever;
+using detail::LONGLONG;
+
+// ---- tags ------------------------------------------------------------------
+// A tag is the 24 bits of colour a pixel carries through the GDI (the fourth
+// byte is always 0 there).  Bit 23 says which picture the pixel is from.
+// Run A keeps the low 23 bits of the pixel's index j; run B keeps the bits of
+// j above those (hiBits of them, only for pictures of more than 2^23 pixels)
+// and, below them, checkBits of the scramble j * M + K.  M and K are odd, so
+// j * (M - 1) + K is odd and never 0 modulo a power of two: a copied pixel
+// never shows the same colour in both runs, and a colour the effect made
+// itself (the same in both runs) never decodes as a copy.
+constexpr std::uint32_t kPictureBit = 1u << 23;
+constexpr std::uint32_t kLowMask = kPictureBit - 1;
+constexpr std::uint32_t kM = 0x9E3779B1u, kK = 0x6F4A7C15u;
+
+struct TagCode {
+    int hiBits = 0, checkBits = 23;
+    std::uint32_t checkMask = kLowMask;
+    std::uint32_t count = 0;
+
+    explicit TagCode(std::uint32_t pixels) : count(pixels) {
+        while ((std::uint64_t(kPictureBit) << hiBits) < pixels) ++hiBits;
+        checkBits = 23 - hiBits;
+        checkMask = (1u << checkBits) - 1;
+    }
+    std::uint32_t A(std::uint32_t picture, std::uint32_t j) const { return picture << 23 | (j & kLowMask); }
+    std::uint32_t B(std::uint32_t picture, std::uint32_t j) const {
+        return picture << 23 | (j >> 23) << checkBits | ((j * kM + kK) & checkMask);
+    }
+};
+
+// What one pixel of a frame is, and a row's run of pixels of one kind.
+enum Kind : std::uint8_t { FromPixel, ToPixel, OwnColour, Other };
+struct Piece {
+    Kind kind;
+    std::uint32_t length;
+    std::uint32_t value;  // the first source index, or the colour (0x00RRGGBB)
+};
+
+inline std::uint32_t SwapRB(std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
+inline std::uint32_t Opaque(std::uint32_t bgrx, PixelOrder order) {
+    return 0xFF000000u | (order == PixelOrder::RGBA ? SwapRB(bgrx) : bgrx) & 0x00FFFFFFu;
+}
+
+// ---- a tagged run held between frames ----------------------------------------
+// The transition runs on a thread of its own and stops, inside the clock
+// read that reaches the instant asked for, until the next request.
+class TaggedRun final : public detail::Sampler {
+public:
+    TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, const detail::Span& span)
+        : t_(t), run_(t_, transfer_) {
+        error_ = run_.Open(width, height);
+        if (error_.empty() && !to_.Create(width, height)) error_ = "the GDI cannot make the pictures' bitmaps";
+        if (!error_.empty()) return;
+        const std::uint32_t n = std::uint32_t(width) * std::uint32_t(height);
+        std::uint32_t* from = run_.From().bits;
+        for (std::uint32_t j = 0; j < n; ++j) {
+            from[j] = runB ? code.B(0, j) : code.A(0, j);
+            to_.bits[j] = runB ? code.B(1, j) : code.A(1, j);
+        }
+        transfer_ = detail::EffectTransfer(t_, to_);
+        span_ = span;
+    }
+    ~TaggedRun() override {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    const std::string& error() const { return error_; }
+
+    // Holds the run at the first clock read at or after `instant` (kNever:
+    // at its end).  Returns false when the run has passed that instant and
+    // must be started again.
+    bool Seek(LONGLONG instant) {
+        std::unique_lock lock(m_);
+        if (instant < asked_) return false;
+        asked_ = instant;
+        if (!thread_.joinable()) {
+            want_ = instant;
+            thread_ = std::thread([this] { Work(); });
+        } else if (!done_ && !(held_ && at_ >= instant)) {
+            want_ = instant;
+            cv_.notify_all();
+        }
+        cv_.wait(lock, [&] { return done_ || (held_ && at_ >= instant); });
+        return true;
+    }
+    // Where the screen stands: an instant, or kNever at the end.
+    LONGLONG At() const { return done_ ? kNever : at_; }
+    const std::uint32_t* Screen() const { return run_.Screen().bits; }
+    int Result() const { return result_; }
+
+    LONGLONG Reached(LONGLONG now) override {
+        std::unique_lock lock(m_);
+        at_ = now;
+        held_ = true;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return stop_ || want_ > now; });
+        held_ = false;
+        if (stop_) {
+            run_.Cancel();
+            return kNever;
+        }
+        return want_;
+    }
+    bool Stop() override {
+        std::lock_guard lock(m_);
+        return stop_;
+    }
+
+private:
+    void Work() {
+        LONGLONG first;
+        {
+            std::lock_guard lock(m_);
+            first = want_;
+        }
+        const int r = run_.Play(span_.delay, span_.clock, false, first, *this);
+        std::lock_guard lock(m_);
+        result_ = r;
+        done_ = true;
+        cv_.notify_all();
+    }
+
+    const Transition t_;
+    Transfer transfer_;
+    detail::PacedRun run_;
+    Dib to_;
+    std::string error_;
+    detail::Span span_;
+
+    std::thread thread_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    LONGLONG want_ = kNever, at_ = -1, asked_ = -1;
+    bool held_ = false, done_ = false, stop_ = false;
+    int result_ = 1;
+};
+
+// A real run that stops at one instant: the frame is what the screen shows
+// there, written out before the effect draws on.
+class StopAt final : public detail::Sampler {
+public:
+    StopAt(detail::PacedRun& run, std::uint32_t* out, PixelOrder order) : run_(run), out_(out), order_(order) {}
+    LONGLONG Reached(LONGLONG) override {
+        gdi::GdiFlush();
+        Capture();
+        reached = true;
+        run_.Cancel();
+        return kNever;
+    }
+    void Capture() {
+        const Dib& s = run_.Screen();
+        const std::size_t n = std::size_t(s.width) * std::size_t(s.height);
+        for (std::size_t i = 0; i < n; ++i) out_[i] = Opaque(s.bits[i], order_);
+    }
+    bool reached = false;
+
+private:
+    detail::PacedRun& run_;
+    std::uint32_t* out_;
+    PixelOrder order_;
+};
+
+}  // namespace
+
+struct TransitionMap::Impl {
+    Impl(const Transition& tr, int w, int h, std::int64_t frames)
+        : t(detail::Effective(tr, w, h, frames)), width(w), height(h), code(std::uint32_t(w) * std::uint32_t(h)) {}
+
+    const Transition t;
+    const int width, height;
+    const TagCode code;
+    std::string error;
+    Stats stats;
+
+    bool measured = false;
+    detail::Span span;
+
+    std::unique_ptr<TaggedRun> a, b;
+    // The pieces of the frame the tagged runs stand at.
+    std::vector<Piece> pieces;
+    bool piecesOther = false;
+    LONGLONG piecesAt = -2;
+
+    // The real run's bitmaps, made on first use.
+    Transfer realTransfer;
+    std::unique_ptr<detail::PacedRun> real;
+    Dib realTo;
+    std::vector<std::uint32_t> scratch;
+
+    std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
+    bool Measure();
+    bool StartTagged();
+    bool Tagged(LONGLONG instant);
+    void Decode();
+    void Gather(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out, PixelOrder order) const;
+    bool RealRun(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
+                 PixelOrder order);
+    bool Frame(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
+               PixelOrder order);
+};
+
+bool TransitionMap::Impl::Measure() {
+    if (measured) return error.empty();
+    measured = true;
+    detail::PacedRun dry(t, realTransfer);
+    Dib to;
+    if (std::string e = dry.Open(width, height); !e.empty()) {
+        error = e;
+        return false;
+    }
+    if (!to.Create(width, height)) {
+        error = "the GDI cannot make the pictures' bitmaps";
+        return false;
+    }
+    realTransfer = detail::EffectTransfer(t, to);
+    const int r = dry.Measure(span);
+    realTransfer = nullptr;
+    if (r != 1) {
+        error = "the transition failed with result " + std::to_string(r);
+        return false;
+    }
+    return true;
+}
+
+bool TransitionMap::Impl::StartTagged() {
+    b.reset();
+    a.reset();
+    ++stats.restarts;
+    piecesAt = -2;
+    a = std::make_unique<TaggedRun>(t, width, height, code, false, span);
+    b = std::make_unique<TaggedRun>(t, width, height, code, true, span);
+    if (!a->error().empty()) error = a->error();
+    if (!b->error().empty()) error = b->error();
+    return error.empty();
+}
+
+// Brings both tagged runs to `instant` and the pieces up to date.
+bool TransitionMap::Impl::Tagged(LONGLONG instant) {
+    if (!a && !StartTagged()) return false;
+    if (!a->Seek(instant) || !b->Seek(instant)) {
+        if (!StartTagged()) return false;
+        a->Seek(instant);
+        b->Seek(instant);
+    }
+    if (a->Result() != 1 || b->Result() != 1) {
+        error = "the transition failed with result " + std::to_string(a->Result() != 1 ? a->Result() : b->Result());
+        return false;
+    }
+    if (piecesAt != a->At()) {
+        Decode();
+        piecesAt = a->At();
+    }
+    return true;
+}
+
+void TransitionMap::Impl::Decode() {
+    pieces.clear();
+    piecesOther = false;
+    const std::uint32_t* sa = a->Screen();
+    const std::uint32_t* sb = b->Screen();
+    const std::uint32_t hiMask = (1u << code.hiBits) - 1;
+    const std::size_t n = Pixels();
+    Piece cur{Other, 0, 0};
+    auto push = [&](Kind kind, std::uint32_t value) {
+        const bool extends = cur.length > 0 && cur.kind == kind &&
+                             (kind == OwnColour ? cur.value == value : cur.value + cur.length == value);
+        if (extends) {
+            ++cur.length;
+            return;
+        }
+        if (cur.length) pieces.push_back(cur);
+        cur = Piece{kind, 1, value};
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t va = sa[i] & 0x00FFFFFFu, vb = sb[i] & 0x00FFFFFFu;
+        if (va == vb) {
+            push(OwnColour, va);
+            continue;
+        }
+        const std::uint32_t picture = va >> 23;
+        const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
+        if (picture != vb >> 23 || j >= code.count || ((j * kM + kK) & code.checkMask) != (vb & code.checkMask)) {
+            piecesOther = true;
+            return;
+        }
+        push(picture ? ToPixel : FromPixel, j);
+    }
+    if (cur.length) pieces.push_back(cur);
+}
+
+void TransitionMap::Impl::Gather(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
+                                 PixelOrder order) const {
+    for (const Piece& p : pieces) {
+        switch (p.kind) {
+            case FromPixel: std::memcpy(out, from + p.value, std::size_t(p.length) * 4); break;
+            case ToPixel: std::memcpy(out, to + p.value, std::size_t(p.length) * 4); break;
+            case OwnColour: std::fill_n(out, p.length, Opaque(p.value, order)); break;
+            case Other: break;
+        }
+        out += p.length;
+    }
+}
+
+bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to,
+                                  std::uint32_t* out, PixelOrder order) {
+    // A fresh screen for every run: an effect may leave its settings (a
+    // stretch mode, a brush origin) in the DC it drew on.
+    real = std::make_unique<detail::PacedRun>(t, realTransfer);
+    if (std::string e = real->Open(width, height); !e.empty()) {
+        error = e;
+        return false;
+    }
+    if (!realTo.dc && !realTo.Create(width, height)) {
+        error = "the GDI cannot make the pictures' bitmaps";
+        return false;
+    }
+    if (!realTransfer) realTransfer = detail::EffectTransfer(t, realTo);
+    const std::size_t n = Pixels();
+    if (order == PixelOrder::RGBA) {
+        scratch.resize(n);
+        for (std::size_t i = 0; i < n; ++i) scratch[i] = SwapRB(from[i]);
+        real->LoadFrom(scratch.data());
+        for (std::size_t i = 0; i < n; ++i) scratch[i] = SwapRB(to[i]);
+        realTo.LoadRaw(scratch.data());
+    } else {
+        real->LoadFrom(from);
+        realTo.LoadRaw(to);
+    }
+    StopAt stop(*real, out, order);
+    const int r = real->Play(span.delay, span.clock, false, instant, stop);
+    if (!stop.reached && r != 1) {
+        error = "the transition failed with result " + std::to_string(r);
+        return false;
+    }
+    if (!stop.reached) stop.Capture();
+    ++stats.realRuns;
+    return true;
+}
+
+bool TransitionMap::Impl::Frame(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to,
+                                std::uint32_t* out, PixelOrder order) {
+    if (!ComposesColours(t)) {
+        if (!Tagged(instant)) return false;
+        if (!piecesOther) {
+            Gather(from, to, out, order);
+            ++stats.replayed;
+            return true;
+        }
+    }
+    return RealRun(instant, from, to, out, order);
+}
+
+TransitionMap::TransitionMap(const Transition& t, int width, int height, std::int64_t frames)
+    : impl_(std::make_unique<Impl>(t, std::max(width, 0), std::max(height, 0), std::max<std::int64_t>(frames, 2))) {
+    impl_->error = detail::CheckSize(width, height);
+    if (impl_->error.empty()) impl_->error = detail::CheckRect(t, width, height);
+    if (impl_->error.empty() && t.passes > 64) impl_->error = "at most 64 passes";
+}
+
+TransitionMap::~TransitionMap() = default;
+
+const std::string& TransitionMap::error() const { return impl_->error; }
+int TransitionMap::width() const { return impl_->width; }
+int TransitionMap::height() const { return impl_->height; }
+TransitionMap::Stats TransitionMap::stats() const { return impl_->stats; }
+
+bool TransitionMap::ComposesColours(const Transition& t) {
+    return (t.effect >= 24000 && t.effect <= 24002) || t.transparentColor.has_value() || ((t.rop >> 16) & 0xFF) != 0xCC;
+}
+
+bool TransitionMap::Compose(std::int64_t index, std::int64_t frames, const std::uint32_t* from,
+                            const std::uint32_t* to, std::uint32_t* out, PixelOrder order) {
+    if (!impl_->error.empty() || !from || !to || !out) return false;
+    if (index <= 0 || frames < 2) {
+        std::memcpy(out, from, impl_->Pixels() * 4);
+        return true;
+    }
+    if (!impl_->Measure()) return false;
+    const LONGLONG instant = index >= frames - 1 ? kNever : detail::FrameInstant(index, frames, impl_->span.ticks);
+    return impl_->Frame(instant, from, to, out, order);
+}
+
+bool TransitionMap::ComposeAt(double progress, const std::uint32_t* from, const std::uint32_t* to,
+                              std::uint32_t* out, PixelOrder order) {
+    if (!impl_->error.empty() || !from || !to || !out) return false;
+    if (!(progress > 0)) {
+        std::memcpy(out, from, impl_->Pixels() * 4);
+        return true;
+    }
+    if (!impl_->Measure()) return false;
+    const LONGLONG instant = progress >= 1 ? kNever : detail::ProgressInstant(progress, impl_->span.ticks);
+    return impl_->Frame(instant, from, to, out, order);
+}
+
+}  // namespace duvivu

@@ -1,0 +1,184 @@
+// The catalogue against the dispatch: it lists exactly the codes the
+// library runs, each under the family whose routine runs it, and its words
+// tell every code of a family apart.
+#include "common/effect/dispatch.h"
+#include "fixture.h"
+#include "frames.h"
+
+#include <duvivu15r_catalogue.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace duvtest {
+namespace {
+
+// Runs every code of every dispatch row on a small rectangle: the library
+// refuses a code exactly when the catalogue leaves it out.
+TEST(Catalogue, ListsExactlyTheCodesTheLibraryRuns) {
+    Canvas dest(9, 7), src(9, 7);
+    src.Fill([](int x, int y) { return std::uint32_t(x * 31 + y * 7); });
+    int listed = 0;
+    for (const duv::DispatchRow& row : duv::DispatchTable()) {
+        for (int code = row.first; code <= row.last; ++code) {
+            Blt b{dest.dc(), 1, 1, 7, 5, src.dc(), 1, 1};
+            b.effect = code;
+            b.grain = 3;
+            const int result = b.Run();
+            const DuvEffectInfo* e = DuvCatalogueFind(code);
+            ASSERT_EQ(result == ResultInvalidParameter, e == nullptr) << "code " << code << " result " << result;
+            ASSERT_EQ(DuvFamilyOfCode(code), DuvFamilyNamed(row.family)) << code;
+            if (!e) continue;
+            ++listed;
+            EXPECT_STREQ(e->family->name, row.family) << code;
+            EXPECT_EQ(e->rowFirst, row.first) << code;
+            EXPECT_EQ(e->rowLast, row.last) << code;
+            EXPECT_EQ(e->digitCount, row.parametric ? 4 : 0) << code;
+        }
+    }
+    EXPECT_EQ(listed, DuvCatalogueSize());
+    // Codes without a routine of their own copy plainly and are not listed.
+    for (int code : {-5, 999, 1500, 2555, 23000})
+        EXPECT_EQ(DuvCatalogueFind(code), nullptr) << code;
+    EXPECT_EQ(DuvCatalogueFind(0), DuvCatalogueFind(1000));
+}
+
+TEST(Catalogue, EntriesAscendAndFamiliesHoldTheirRanges) {
+    std::map<const DuvFamilyInfo*, int> counted;
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        if (i) {
+            ASSERT_LT(DuvCatalogueAt(i - 1)->code, e->code);
+        }
+        ASSERT_EQ(DuvCatalogueFind(e->code), e);
+        ++counted[e->family];
+        bool inRange = false;
+        for (int r = 0; r < e->family->rangeCount; ++r)
+            inRange = inRange || (e->code >= e->family->ranges[r].first && e->code <= e->family->ranges[r].last);
+        EXPECT_TRUE(inRange) << e->code;
+        EXPECT_EQ(e->traits & ~e->family->traits, 0u) << e->code;
+    }
+    for (int f = 0; f < DuvFamilyCount(); ++f) {
+        const DuvFamilyInfo* family = DuvFamilyAt(f);
+        int inRanges = 0;
+        for (int r = 0; r < family->rangeCount; ++r) {
+            inRanges += family->ranges[r].last - family->ranges[r].first + 1;
+            if (r) {
+                EXPECT_GT(family->ranges[r].first, family->ranges[r - 1].last + 1) << family->name;
+            }
+        }
+        EXPECT_EQ(inRanges, family->codeCount) << family->name;
+        EXPECT_EQ(counted[family], family->codeCount) << family->name;
+        EXPECT_EQ(DuvFamilyNamed(family->name), family);
+    }
+    EXPECT_STREQ(DuvFamilyAt(0)->name, "plain");
+    EXPECT_EQ(DuvFamilyNamed("no such family"), nullptr);
+    // The circle and ellipse sweeps run 36 codes of each shape.
+    const DuvFamilyInfo* iris = DuvFamilyNamed("iris");
+    ASSERT_EQ(iris->rangeCount, 2);
+    EXPECT_EQ(iris->ranges[0].first, 15000);
+    EXPECT_EQ(iris->ranges[0].last, 15035);
+    EXPECT_EQ(iris->ranges[1].first, 16000);
+    EXPECT_EQ(iris->ranges[1].last, 16035);
+}
+
+TEST(Catalogue, EveryDescriptionIsUniqueWithinItsFamily) {
+    std::map<std::pair<const DuvFamilyInfo*, std::string>, int> seen;
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        ASSERT_NE(e->description, nullptr);
+        EXPECT_GT(std::string(e->description).size(), 10u) << e->code;
+        const auto [it, fresh] = seen.emplace(std::make_pair(e->family, std::string(e->description)), e->code);
+        EXPECT_TRUE(fresh) << e->code << " says what " << it->second << " says: " << e->description;
+    }
+}
+
+// A quadrant code names what each digit does to its quadrant, in quadrant
+// order, so two codes of a parametric row differ in words where they differ
+// in digits.
+TEST(Catalogue, QuadrantCodesNameEveryDigit) {
+    const struct {
+        int code;
+        const char* has;
+    } cases[] = {
+        {2043 + 27, "top-left leftwards from its right edge, top-right rightwards from its left edge, bottom-left "
+                    "upwards from its bottom edge, bottom-right downwards from its top edge"},
+        {2299, "every quadrant at once, each by a staircase from its bottom-right corner"},
+        {5008, "every quadrant at once, each in from its right edge"},
+        {6270 + 27, "top-left in from its bottom-right corner, top-right in from its top-right corner"},
+        {7008 + 255, "every quadrant at once, each downwards from its top edge"},
+        {8004 + 1, "bottom-right from its left edge"},
+    };
+    for (const auto& c : cases) {
+        const DuvEffectInfo* e = DuvCatalogueFind(c.code);
+        ASSERT_NE(e, nullptr) << c.code;
+        EXPECT_NE(std::string(e->description).find(c.has), std::string::npos) << c.code << ": " << e->description;
+        for (int q = 0; q < 4; ++q) {
+            const char* meaning = DuvQuadrantDigitMeaning(e->family, e->digits[q]);
+            ASSERT_NE(meaning, nullptr) << c.code;
+            EXPECT_NE(std::string(e->description).find(meaning), std::string::npos) << c.code;
+        }
+    }
+    EXPECT_EQ(DuvQuadrantDigitMeaning(DuvFamilyNamed("pushes"), 4), nullptr);
+    EXPECT_EQ(DuvQuadrantDigitMeaning(DuvFamilyNamed("dissolves"), 0), nullptr);
+}
+
+// The traits are what the routines do: every listed code is run with a
+// status callback and a clock that marks pauses, and once as the first of
+// two passes.
+TEST(Catalogue, TraitsAreWhatTheRoutinesDo) {
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        const FrameRun run = RunFrames(e->code, 9, 7, 3);
+        ASSERT_EQ(run.result, ResultSuccess) << e->code;
+        EXPECT_EQ(!run.percents.empty(), bool(e->traits & DuvTraitReports)) << e->code;
+        EXPECT_EQ(!run.pauses.empty(), bool(e->traits & DuvTraitPauses)) << e->code;
+
+        // The first of two passes lets only its share of the pixels through
+        // where the code honours the passes; elsewhere it is a whole
+        // transition (the pushes' first pass scrolls old pixels along, so
+        // they are neither).
+        if (e->plain || e->family == DuvFamilyNamed("pushes")) continue;
+        Canvas dest(9, 7), src(9, 7);
+        dest.Fill([](int x, int y) { return OldPixel(x, y); });
+        src.Fill([](int x, int y) { return NewPixel(x, y); });
+        Blt b{dest.dc(), 0, 0, 9, 7, src.dc(), 0, 0};
+        b.effect = e->code;
+        b.grain = 3;
+        b.passCount = 2;
+        ASSERT_EQ(b.Run(), ResultSuccess) << e->code;
+        int old = 0;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x) old += dest.at(x, y) == OldPixel(x, y);
+        EXPECT_EQ(old > 0, bool(e->traits & DuvTraitMultiPass)) << e->code << ": " << old << " old pixels";
+    }
+}
+
+TEST(Catalogue, PlainAndArgumentTraits) {
+    const struct {
+        int code;
+        std::uint32_t has, hasNot;
+    } cases[] = {
+        {2000, DuvTraitEdgeBar, DuvTraitDigits},
+        {2004, 0, DuvTraitEdgeBar},
+        {2043, DuvTraitDigits, 0},
+        {7000, DuvTraitBandWidth, DuvTraitEdgeBar},
+        {18000, DuvTraitSpeedCycles, 0},
+        {24002, DuvTraitTint, 0},
+        {24000, 0, DuvTraitTint},
+    };
+    for (const auto& c : cases) {
+        const DuvEffectInfo* e = DuvCatalogueFind(c.code);
+        ASSERT_NE(e, nullptr) << c.code;
+        EXPECT_EQ(e->traits & c.has, c.has) << c.code;
+        EXPECT_EQ(e->traits & c.hasNot, 0u) << c.code;
+    }
+    EXPECT_TRUE(DuvCatalogueFind(1000)->plain);
+    EXPECT_TRUE(DuvCatalogueFind(1001)->plain);
+    EXPECT_TRUE(DuvCatalogueFind(20004)->plain);
+    EXPECT_FALSE(DuvCatalogueFind(2000)->plain);
+}
+
+}  // namespace
+}  // namespace duvtest
