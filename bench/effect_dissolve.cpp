@@ -80,7 +80,7 @@ double Min(const std::vector<double>& v) {
 
 // Full HD, and a frame small enough to stay in the caches: the difference is
 // what the scattered order costs in memory traffic.
-BENCHMARK(BM_CellDissolve12005)->Args({1920, 1080})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(3)
+BENCHMARK(BM_CellDissolve12005)->Args({3840, 2160})->Args({1920, 1080})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(3)
     ->Repetitions(7)->ComputeStatistics("min", Min);
 
 // The floor: the same register order over the same two frames with no GDI
@@ -128,10 +128,10 @@ void BM_RegisterOrderFloor(benchmark::State& state) {
     DeleteObject(dst);
 }
 // 960 x 540 (two 2 MB frames) fits the last-level cache; full HD does not.
-BENCHMARK(BM_RegisterOrderFloor<false>)->Name("BM_RegisterOrderFloor/overlapped")->Args({1920, 1080})
+BENCHMARK(BM_RegisterOrderFloor<false>)->Name("BM_RegisterOrderFloor/overlapped")->Args({3840, 2160})->Args({1920, 1080})
     ->Args({960, 540})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(5)
     ->Repetitions(7)->ComputeStatistics("min", Min);
-BENCHMARK(BM_RegisterOrderFloor<true>)->Name("BM_RegisterOrderFloor/serial")->Args({1920, 1080})
+BENCHMARK(BM_RegisterOrderFloor<true>)->Name("BM_RegisterOrderFloor/serial")->Args({3840, 2160})->Args({1920, 1080})
     ->Args({960, 540})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(5)
     ->Repetitions(7)->ComputeStatistics("min", Min);
 

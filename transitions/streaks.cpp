@@ -69,6 +69,22 @@ struct Temporary {
     }
 };
 
+// Every byte t of the work bits becomes (t + o) >> 1, o the old picture's
+// byte: eight bytes at a time as (t & o) + ((t ^ o) >> 1), whose halved
+// bytes keep no bit of their neighbours.
+void MixHalves(std::uint8_t* work, const std::uint8_t* old, std::size_t bytes) {
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t t, o;
+        std::memcpy(&t, work + i, 8);
+        std::memcpy(&o, old + i, 8);
+        t = (t & o) + (((t ^ o) >> 1) & kLow7);
+        std::memcpy(work + i, &t, 8);
+    }
+    for (; i < bytes; ++i) work[i] = std::uint8_t((work[i] + old[i]) >> 1);
+}
+
 int ReadBits(const DibFormat& f, HDC dc, HBITMAP bitmap, std::uint8_t* bits) {
     BITMAPINFO info = f.info;
     if (f.bitsPerPixel == 24)
@@ -237,7 +253,7 @@ int StreakReveal(EffectBltContext& c, const EffectCode& effect) {
         // Half the wedges, half the old picture, byte by byte (padding too).
         result = ReadBits(f, work.DC(), work.Bitmap(), tempBits.p);
         if (result == ResultSuccess) {
-            for (std::size_t i = 0; i < f.bytes; ++i) tempBits.p[i] = std::uint8_t((tempBits.p[i] + oldBits.p[i]) >> 1);
+            MixHalves(tempBits.p, oldBits.p, f.bytes);
             result = WriteBits(f, work.DC(), work.Bitmap(), tempBits.p);
         }
         if (result == 0) break;

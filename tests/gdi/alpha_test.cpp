@@ -78,6 +78,62 @@ TEST(AlphaBlend, DrawsOnlyInsideTheClip) {
             EXPECT_EQ(d.Get(x, y) & 0xFFFFFF, (x >= 2 && x < 5 && y >= 1 && y < 3) ? 0x808080u : 0u) << x << "," << y;
 }
 
+// The blend runs as 16-bit vector arithmetic (SSE2, or AVX2 where the
+// processor has it) unless the generic path is forced; every width from 1
+// to 64 pixels at every position of a 32-byte line, on both sides, on random
+// bytes and a range of opacities, must give the generic path's pixels and
+// leave the rest of the destination alone.  A 24-bit side takes the
+// converting loop around the same kernels.
+TEST(AlphaBlend, VectorKernelsEqualTheGenericPath) {
+    struct Width {
+        int bits;
+        const char* name;
+    };
+    const Width widths[] = {{256, "avx2"}, {128, "sse2"}};
+    const BYTE alphas[] = {0, 1, 2, 127, 128, 200, 254, 255};
+    std::mt19937 rng(17);
+    for (int srcBpp : {32, 24}) {
+        for (int dstBpp : {32, 24}) {
+            Canvas s, d, ref;
+            MakeDib(s, 80, 2, srcBpp);
+            MakeDib(d, 80, 2, dstBpp);
+            MakeDib(ref, 80, 2, dstBpp);
+            int failures = 0;
+            for (int w = 1; w <= 64 && failures < 5; ++w) {
+                for (int dx = 0; dx < 8; ++dx) {
+                    for (int sx = 0; sx < 8; ++sx) {
+                        if (srcBpp != 32 || dstBpp != 32) {
+                            if ((dx + sx + w) % 7 != 0) continue;  // the converting loop: a sample
+                        }
+                        Randomise(s, rng);
+                        Randomise(d, rng);
+                        const BYTE a = alphas[(w + dx + sx) % 8];
+                        std::vector<DWORD> start = Pixels(d);
+                        for (int y = 0; y < 2; ++y)
+                            for (int x = 0; x < 80; ++x) ref.Put(x, y, d.Get(x, y));
+                        soft::ForceGenericPath(true);
+                        ASSERT_TRUE(AlphaBlend(ref.dc, dx, 0, w, 2, s.dc, sx, 0, w, 2, Constant(a)));
+                        soft::ForceGenericPath(false);
+                        const std::vector<DWORD> want = Pixels(ref);
+                        for (const Width& vw : widths) {
+                            for (int y = 0; y < 2; ++y)
+                                for (int x = 0; x < 80; ++x) d.Put(x, y, start[std::size_t(y) * 80 + x]);
+                            soft::LimitVectorWidth(vw.bits);
+                            EXPECT_TRUE(AlphaBlend(d.dc, dx, 0, w, 2, s.dc, sx, 0, w, 2, Constant(a)));
+                            soft::LimitVectorWidth(256);
+                            if (Pixels(d) != want) {
+                                ADD_FAILURE() << vw.name << " " << srcBpp << " -> " << dstBpp << " bpp, width " << w
+                                              << " at " << dx << " from " << sx << ", alpha " << int(a);
+                                ++failures;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Monochrome bitmaps are blended by colour, black and white, whatever the
 // DCs' text and background colours (which BitBlt would apply).
 TEST(AlphaBlend, MonochromeBitmapsAreBlackAndWhite) {

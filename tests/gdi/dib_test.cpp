@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -380,4 +381,38 @@ TEST_F(DibTest, PaletteIndexColorTables) {
     SelectPalette(dc_, HPALETTE(GetStockObject(DEFAULT_PALETTE)), FALSE);
     DeleteObject(b);
     DeleteObject(pal);
+}
+
+// 24- and 32-bit rows convert by moving bytes; the generic colour
+// conversion must agree, both ways, for every width up to 40 (the last
+// pixel of a row is moved apart) on random pixels with random fourth bytes.
+TEST_F(DibTest, ByteMovesBetween24And32BitsEqualTheColourConversion) {
+    std::mt19937 rng(24);
+    const Format bgr24{"24", 24}, bgr32{"32", 32, false, true};
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        for (const Format* from : {&bgr24, &bgr32}) {
+            const Format& to = from == &bgr24 ? bgr32 : bgr24;
+            HBITMAP src = MakeBitmap(*from, true, width, 3);
+            DIBSECTION ds{};
+            ASSERT_EQ(GetObjectW(src, sizeof ds, &ds), int(sizeof ds));
+            auto* bits = static_cast<BYTE*>(ds.dsBm.bmBits);
+            for (std::size_t i = 0; i < Stride(width, from->bpp) * 3; ++i) bits[i] = BYTE(rng());
+            soft::ForceGenericPath(true);
+            const std::vector<BYTE> want = Get(src, to, width, 3);
+            soft::ForceGenericPath(false);
+            EXPECT_EQ(Get(src, to, width, 3), want) << from->name << " -> " << to.name;
+            // And back through SetDIBits into a bitmap of the other depth.
+            HBITMAP dst = MakeBitmap(to, true, width, 3);
+            Info info = MakeInfo(*from, width, 3);
+            soft::ForceGenericPath(true);
+            SetDIBits(dc_, dst, 0, 3, bits, info.get(), DIB_RGB_COLORS);
+            const std::vector<BYTE> wantBack = Get(dst, to, width, 3);
+            soft::ForceGenericPath(false);
+            SetDIBits(dc_, dst, 0, 3, bits, info.get(), DIB_RGB_COLORS);
+            EXPECT_EQ(Get(dst, to, width, 3), wantBack) << from->name << " into " << to.name;
+            DeleteObject(dst);
+            DeleteObject(src);
+        }
+    }
 }

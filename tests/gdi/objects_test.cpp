@@ -285,6 +285,42 @@ TEST_F(ObjectsTest, CompatibleBitmapFollowsTheDc) {
     ReleaseDC(nullptr, screen);
 }
 
+// New bitmaps are black whatever memory they get: small ones, large ones
+// fresh from the kernel, and large ones made again at the size of one just
+// deleted (which may reuse its memory), in both kinds of bitmap.
+TEST_F(ObjectsTest, NewBitmapsAreBlackEvenWhereMemoryIsReused) {
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ stock = GetCurrentObject(dc, OBJ_BITMAP);
+    const auto allBlack = [&](HBITMAP b, int w, int h) {
+        SelectObject(dc, b);
+        bool black = true;
+        for (int y = 0; y < h && black; y += 7)
+            for (int x = 0; x < w && black; x += 5) black = GetPixel(dc, x, y) == 0;
+        black = black && GetPixel(dc, w - 1, h - 1) == 0;
+        SelectObject(dc, stock);
+        return black;
+    };
+    for (const auto [w, h] : {std::pair{16, 16}, std::pair{700, 500}, std::pair{1920, 1080}}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " round " + std::to_string(round));
+            HBITMAP ddb = CreateCompatibleBitmap(screen, w, h);
+            HBITMAP dib = Dib(w, h, 32);
+            ASSERT_TRUE(ddb && dib);
+            EXPECT_TRUE(allBlack(ddb, w, h));
+            EXPECT_TRUE(allBlack(dib, w, h));
+            for (HBITMAP b : {ddb, dib}) {
+                SelectObject(dc, b);
+                PatBlt(dc, 0, 0, w, h, WHITENESS);
+                SelectObject(dc, stock);
+                DeleteObject(b);
+            }
+        }
+    }
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+}
+
 TEST_F(ObjectsTest, GetObjectDescribesEachKind) {
     LOGBRUSH lb{};
     HBRUSH solid = CreateSolidBrush(PALETTEINDEX(3));

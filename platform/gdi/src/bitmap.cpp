@@ -8,13 +8,12 @@
 // line i of a DIB h lines high shows bitmap row h - 1 - i, so `start` and
 // `lines` name a band measured from the bottom, and a DIB taller than the
 // bitmap hangs from the bitmap's top row.
+#include "raster.h"
 #include "state.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-
-#include <sys/mman.h>
 
 namespace gdi::detail {
 
@@ -37,26 +36,13 @@ void SetDefaultMasks(Surface& s) {
 
 static bool SupportedBpp(int bpp) { return bpp == 1 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32; }
 
-BYTE* AllocatePixelMemory(std::size_t bytes) {
-    constexpr std::size_t kHugePage = std::size_t(2) << 20;
-    if (bytes < kHugePage) return static_cast<BYTE*>(std::calloc(bytes, 1));
-    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) return nullptr;
-    madvise(p, rounded, MADV_HUGEPAGE);  // a hint: without huge pages the memory still works
-    std::memset(p, 0, bytes);
-    return static_cast<BYTE*>(p);
-}
-
-void PixelMemoryFree::operator()(BYTE* p) const { std::free(p); }
-
 bool AllocateSurface(Surface& s, int width, int height, int bpp, bool ddb, bool bottomUp) {
     if (width <= 0 || height <= 0 || !SupportedBpp(bpp)) return false;
     std::size_t stride = RowBytes(width, bpp, ddb ? 16 : 32);
     std::uint64_t total = std::uint64_t(stride) * std::uint64_t(height);
     if (stride == 0 || total >= (std::uint64_t(1) << 31)) return false;
     Surface fresh;
-    fresh.storage.reset(AllocatePixelMemory(std::size_t(total)));
+    fresh.storage = AllocatePixelMemory(std::size_t(total));
     if (!fresh.storage) return false;
     fresh.width = width;
     fresh.height = height;
@@ -123,6 +109,34 @@ void ConvertRows(const Surface& src, int srcY, const Surface& dst, int dstY, int
         for (int i = 0; i < count; ++i) map[i] = ColorToPixel(dst, PixelToColor(src, DWORD(i)));
         for (int r = 0; r < rows; ++r)
             for (int x = 0; x < width; ++x) WritePixel(dst, x, dstY + r, map[ReadPixel(src, x, srcY + r) & 0xFF]);
+        return;
+    }
+    // 8-bit channels in their usual places on both sides: the bytes move
+    // (32 bpp keeps its fourth byte 0), as the colour conversion below would.
+    const auto plain = [](const Surface& s) {
+        return (s.bpp == 24 || s.bpp == 32) && s.rMask == 0xFF0000 && s.gMask == 0x00FF00 && s.bMask == 0x0000FF;
+    };
+    if (plain(src) && plain(dst) && !raster::ForceGeneric()) {
+        for (int r = 0; r < rows; ++r) {
+            const BYTE* s = src.Row(srcY + r);
+            BYTE* d = dst.Row(dstY + r);
+            // Four-byte moves, each pixel's spare byte dropped or overwritten
+            // by the next; the last pixel byte by byte, so that nothing is
+            // read or written past the row.
+            int x = 0;
+            if (src.bpp == 24) {
+                for (; x + 1 < width; ++x, s += 3, d += 4) {
+                    std::uint32_t v;
+                    std::memcpy(&v, s, 4);
+                    v &= 0xFFFFFFu;
+                    std::memcpy(d, &v, 4);
+                }
+                for (; x < width; ++x, s += 3, d += 4) d[0] = s[0], d[1] = s[1], d[2] = s[2], d[3] = 0;
+            } else {
+                for (; x + 1 < width; ++x, s += 4, d += 3) std::memcpy(d, s, 4);
+                for (; x < width; ++x, s += 4, d += 3) d[0] = s[0], d[1] = s[1], d[2] = s[2];
+            }
+        }
         return;
     }
     // Direct colours reach an 8-bpp table through the 5-5-5 cube, as blits do.

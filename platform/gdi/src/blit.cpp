@@ -155,11 +155,25 @@ OpClass Classify(unsigned op, bool identity, const Pattern* pat, const Surface& 
 }  // namespace
 
 void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned op) {
+    RunBlitRects(dstDc, std::span<const RECT>(&r, 1), srcDc, srcDx, srcDy, op);
+}
+
+void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, int srcDy, unsigned op) {
     op &= 0xFF;
     const Surface* dst = dstDc.Target();
-    if (!dst || !dst->top || op == 0xAA) return;
+    if (!dst || !dst->top || op == 0xAA || rects.empty()) return;
     const Region& clip = EffectiveClip(dstDc);
-    RECT bounds = Intersect(r, clip.Extents());
+    RECT all = rects[0];
+    for (const RECT& r : rects.subspan(1)) {
+        if (EmptyRect(r)) continue;
+        if (EmptyRect(all)) {
+            all = r;
+            continue;
+        }
+        all = RECT{std::min(all.left, r.left), std::min(all.top, r.top), std::max(all.right, r.right),
+                   std::max(all.bottom, r.bottom)};
+    }
+    RECT bounds = Intersect(all, clip.Extents());
     if (EmptyRect(bounds)) return;
 
     const bool usesS = RopUsesSource(op), usesP = RopUsesPattern(op);
@@ -213,7 +227,21 @@ void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned
     }
 
     const SpanFn span = SelectSpan(cls, job.src ? FormatOf(*job.src) : kNone, FormatOf(*dst));
-    ForEachClipRect(clip, bounds, job.bottomUp, [&](const RECT& c) { span(job, c); });
+    const bool oneClip = clip.Rects().size() == 1;  // then bounds lie inside it
+    const auto run = [&](const RECT& r) {
+        const RECT part = Intersect(r, bounds);
+        if (EmptyRect(part)) return;
+        if (oneClip) {
+            span(job, part);
+        } else {
+            ForEachClipRect(clip, part, job.bottomUp, [&](const RECT& c) { span(job, c); });
+        }
+    };
+    if (job.bottomUp) {
+        for (auto it = rects.rbegin(); it != rects.rend(); ++it) run(*it);
+    } else {
+        for (const RECT& r : rects) run(r);
+    }
 }
 
 }  // namespace gdi::detail::raster

@@ -6,6 +6,7 @@
 // random cases.  Entries are named by (class, source format, destination
 // format); a null entry falls through to the generic path.
 #include "raster.h"
+#include "vector_isa.h"
 
 #include <algorithm>
 #include <array>
@@ -15,6 +16,7 @@
 namespace gdi::detail::raster {
 
 std::atomic<bool> gForceGeneric{false};
+std::atomic<int> gVectorLimit{256};
 
 namespace {
 
@@ -225,4 +227,5 @@ void SetForceGeneric(bool on) { gForceGeneric.store(on, std::memory_order_relaxe
 namespace gdi::soft {
 void ForceGenericPath(bool on) { detail::raster::SetForceGeneric(on); }
 bool GenericPathForced() { return detail::raster::ForceGeneric(); }
+void LimitVectorWidth(int bits) { detail::raster::gVectorLimit.store(bits, std::memory_order_relaxed); }
 }  // namespace gdi::soft

@@ -43,7 +43,7 @@ COLORREF PenColor(const Dc& dc, COLORREF c) {
 }
 
 void FillRegion(Dc& dc, const Region& region) {
-    for (const RECT& r : region.Rects()) raster::RunBlit(dc, r, nullptr, 0, 0, 0xF0);
+    raster::RunBlitRects(dc, region.Rects(), nullptr, 0, 0, 0xF0);
 }
 
 Region FrameOf(const Region& region, int w, int h) {

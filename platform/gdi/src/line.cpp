@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace gdi::detail {
 
@@ -35,12 +36,59 @@ void MajorRange(int x0, int y0, int x1, int y1, const RECT& bounds, long long& f
 // Pixel i's offset on the minor axis: i * d / n rounded, in 128 bits since
 // both factors may reach 2^32.
 long long MinorAt(long long i, long long d, long long n) {
+    constexpr long long kNarrow = 1ll << 60;  // below this, the same in 64 bits
+    if (i > -kNarrow && i < kNarrow && d > -kNarrow && d < kNarrow && n < kNarrow) {
+        long long num;
+        if (!__builtin_mul_overflow(i, d, &num) && num > -kNarrow && num < kNarrow) {
+            const long long q = -2 * num + n, den = 2 * n;
+            return -(q >= 0 ? q / den : -((-q + den - 1) / den));
+        }
+    }
     const __int128 num = __int128(i) * d;
     // floor((2 num + n) / (2 n)) negated twice: halves towards minus infinity.
     const __int128 q = -2 * num + n, den = 2 * __int128(n);
     const __int128 f = q >= 0 ? q / den : -((-q + den - 1) / den);
     return -(long long)f;
 }
+
+// MinorAt for i = from, from + 1, ... without a division per pixel: the
+// floor of q / den, q = n - 2 i d and den = 2 n, carried as quotient and
+// remainder while q steps by -2d.  Lines too long for 64 bits take MinorAt.
+class MinorWalk {
+public:
+    MinorWalk(long long from, long long d, long long n) : d_(d), n_(n) {
+        constexpr long long kNarrow = 1ll << 58;
+        narrow_ = from > -kNarrow && from < kNarrow && d > -kNarrow && d < kNarrow && n > 0 && n < kNarrow;
+        if (!narrow_) return;
+        long long fd;
+        if (__builtin_mul_overflow(from, d, &fd) || fd <= -kNarrow || fd >= kNarrow) {
+            narrow_ = false;
+            return;
+        }
+        den_ = 2 * n;
+        FloorDiv(n - 2 * fd, den_, f_, r_);
+        FloorDiv(-2 * d, den_, stepQ_, stepR_);
+    }
+    // The offset of pixel i, i advancing by one from `from` on each call.
+    long long Next(long long i) {
+        if (!narrow_) return MinorAt(i, d_, n_);
+        const long long minor = -f_;
+        f_ += stepQ_;
+        r_ += stepR_;
+        if (r_ >= den_) r_ -= den_, ++f_;
+        return minor;
+    }
+
+private:
+    static void FloorDiv(long long q, long long den, long long& f, long long& r) {
+        f = q / den;
+        r = q % den;
+        if (r < 0) r += den, --f;
+    }
+    long long d_, n_;
+    bool narrow_ = false;
+    long long den_ = 1, f_ = 0, r_ = 0, stepQ_ = 0, stepR_ = 0;
+};
 
 }  // namespace
 
@@ -52,21 +100,25 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
     long long from = 0, to = n;
     MajorRange(x0, y0, x1, y1, EffectiveClip(dc).Extents(), from, to);
     if (from >= to) return;
-    // Runs of pixels on one row (x-major) or one column (y-major).
+    // Runs of pixels on one row (x-major) or one column (y-major), drawn
+    // together as one operation.
+    thread_local std::vector<RECT> runs;
+    runs.clear();
     long long runStart = from, runMinor = 0;
     auto flush = [&](long long first, long long last, long long minor) {
         if (last <= first) return;
         if (xMajor) {
             const long long a = x0 + (dx > 0 ? first : -(last - 1)), b = x0 + (dx > 0 ? last : -first + 1);
-            raster::RunBlit(dc, raster::MakeRect(a, y0 + minor, b - a, 1), nullptr, 0, 0, 0xF0);
+            runs.push_back(raster::MakeRect(a, y0 + minor, b - a, 1));
         } else {
             const long long a = y0 + (dy > 0 ? first : -(last - 1)), b = y0 + (dy > 0 ? last : -first + 1);
-            raster::RunBlit(dc, raster::MakeRect(x0 + minor, a, 1, b - a), nullptr, 0, 0, 0xF0);
+            runs.push_back(raster::MakeRect(x0 + minor, a, 1, b - a));
         }
     };
     const long long dMinor = xMajor ? dy : dx;
+    MinorWalk walk(from, dMinor, n);
     for (long long i = from; i < to; ++i) {
-        const long long minor = MinorAt(i, dMinor, n);
+        const long long minor = walk.Next(i);
         if (i == from) {
             runMinor = minor;
         } else if (minor != runMinor) {
@@ -76,6 +128,7 @@ void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
         }
     }
     flush(runStart, to, runMinor);
+    raster::RunBlitRects(dc, runs, nullptr, 0, 0, 0xF0);
 }
 
 long long LinePixelCount(int x0, int y0, int x1, int y1) {

@@ -16,13 +16,14 @@
 namespace gdi::detail {
 
 // ---- surfaces --------------------------------------------------------------
-// Pixel memory comes from AllocatePixelMemory: zero-filled, and for large
-// surfaces backed by huge pages, because a dissolve that touches one pixel
-// here and one there across a full-HD frame is bound by TLB misses.
+// Pixel memory comes from AllocatePixelMemory (pixel_memory.cpp): zero-filled,
+// and for large surfaces mapped from the kernel in huge pages.
 struct PixelMemoryFree {
+    std::size_t mapped = 0;  // bytes of a mapped block; 0 for calloc's
     void operator()(BYTE* p) const;
 };
-BYTE* AllocatePixelMemory(std::size_t bytes);
+using PixelMemory = std::unique_ptr<BYTE, PixelMemoryFree>;
+PixelMemory AllocatePixelMemory(std::size_t bytes);
 
 // A surface is a rectangle of pixels in one format.  Rows are addressed from
 // the top: Row(y) = top + y * pitch, pitch negative for bottom-up DIBs, so
@@ -45,7 +46,7 @@ struct Surface {
     BYTE* top = nullptr;                    // row 0
     std::ptrdiff_t pitch = 0;               // bytes from row y to row y + 1
     std::size_t strideBytes = 0;            // |pitch|
-    std::unique_ptr<BYTE, PixelMemoryFree> storage;  // owned memory, if any
+    PixelMemory storage;  // owned memory, if any
     bool isDib = false;
 
     BYTE* Row(int y) const { return top + std::ptrdiff_t(y) * pitch; }

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <vector>
 
 // Everything here is private to the library (hidden from the dynamic symbol
@@ -226,6 +227,10 @@ inline bool ForceGeneric() { return gForceGeneric.load(std::memory_order_relaxed
 // (x, y) being (x + srcDx, y + srcDy).  `r` must already be normalised.
 // Restricts itself to the DC's effective clip and the source bounds.
 void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned op);
+// The same operation over several rectangles (a region's, a line's runs),
+// set up and dispatched once: each is cut to the clip and drawn in order
+// (in reverse when rows must be visited from the bottom).
+void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, int srcDy, unsigned op);
 // StretchBlt's work after the same-size and pattern-only cases are taken out.
 void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy, int sw, int sh, unsigned op);
 

@@ -304,6 +304,23 @@ Region Region::FromRects(std::span<const RECT> rects) {
         if (r.left < r.right && r.top < r.bottom) sorted.push_back(r);
     if (sorted.empty()) return {};
     if (sorted.size() == 1) return Region(sorted.front());
+    // Rows one pixel high already in y-x order (a polygon's or an
+    // ellipse's spans): each row is a band of its own as it comes, which is
+    // what the sweep below would make of them.
+    const bool rowsInOrder = std::adjacent_find(sorted.begin(), sorted.end(), [](const RECT& p, const RECT& q) {
+                                 return p.bottom != p.top + 1 || q.top < p.top || (q.top == p.top && q.left < p.left);
+                             }) == sorted.end() &&
+                             sorted.back().bottom == sorted.back().top + 1;
+    if (rowsInOrder) {
+        RegionBuilder out(sorted.size());
+        for (std::size_t i = 0; i < sorted.size();) {
+            const LONG y = sorted[i].top;
+            out.BeginBand(y, y + 1);
+            for (; i < sorted.size() && sorted[i].top == y; ++i) out.AddSpan(sorted[i].left, sorted[i].right);
+            out.EndBand();
+        }
+        return out.Finish();
+    }
     std::sort(sorted.begin(), sorted.end(),
               [](const RECT& p, const RECT& q) { return p.top != q.top ? p.top < q.top : p.left < q.left; });
 

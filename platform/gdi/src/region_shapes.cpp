@@ -104,6 +104,9 @@ detail::Region detail::EllipseCoverage(int left, int top, int right, int bottom)
 
 namespace {
 
+// Products below this take 64-bit arithmetic, rounding included.
+constexpr long long kNarrow = 1ll << 62;
+
 struct Crossing {
     long long x;  // the first pixel at or right of the crossing
     int dir;      // +1 downwards, -1 upwards
@@ -138,26 +141,68 @@ detail::Region detail::PolyPolygonRows(const POINT* p, const int* counts, int fi
         ymin = std::max<long long>(ymin, rows->top);
         ymax = std::min<long long>(ymax, rows->bottom);
     }
+    // The edges that cross some row, each with its crossing of the first
+    // row it meets carried from row to row as quotient and remainder of
+    // N / D, D = |b.y - a.y| > 0, N = (y - a.y)(b.x - a.x) signed to match:
+    // the crossing is a.x + ceil(N / D).  Edges whose products do not fit
+    // 64 bits are computed row by row in 128 bits.
+    struct Edge {
+        POINT a, b;
+        long long lo, hi;  // rows [lo, hi)
+        int dir;
+        bool narrow;
+        long long D, f, r, stepQ, stepR;  // N = f * D + r, 0 <= r < D; N steps by stepQ * D + stepR
+    };
+    std::vector<Edge> edges;
+    for (int f = 0, at = 0; f < figures; at += counts[f++]) {
+        const int count = counts[f];
+        for (int i = 0; i < count; ++i) {
+            const POINT a = p[at + i], b = p[at + (i + 1) % count];
+            if (a.y == b.y) continue;
+            Edge e{a, b, std::min<long long>(a.y, b.y), std::max<long long>(a.y, b.y), b.y > a.y ? 1 : -1, false,
+                   0, 0, 0, 0, 0};
+            e.lo = std::max(e.lo, ymin);
+            if (e.lo >= std::min(e.hi, ymax)) continue;
+            const long long den = (long long)b.y - a.y, dx = (long long)b.x - a.x;
+            const long long step = den < 0 ? -dx : dx;
+            long long n0;
+            if (!__builtin_mul_overflow(e.lo - a.y, step, &n0) && n0 < kNarrow && n0 > -kNarrow && step < kNarrow &&
+                step > -kNarrow) {
+                e.narrow = true;
+                e.D = den < 0 ? -den : den;
+                e.f = n0 / e.D, e.r = n0 % e.D;
+                if (e.r < 0) e.r += e.D, --e.f;
+                e.stepQ = step / e.D, e.stepR = step % e.D;
+                if (e.stepR < 0) e.stepR += e.D, --e.stepQ;
+            }
+            edges.push_back(e);
+        }
+    }
     std::vector<RECT> rects;
     std::vector<Crossing> xs;
     for (long long y = ymin; y < ymax; ++y) {
         xs.clear();
-        for (int f = 0, at = 0; f < figures; at += counts[f++]) {
-            const int count = counts[f];
-            for (int i = 0; i < count; ++i) {
-                const POINT a = p[at + i], b = p[at + (i + 1) % count];
-                if (a.y == b.y) continue;
-                const long long lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-                if (y < lo || y >= hi) continue;
-                // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up; the
-                // product of two 33-bit differences needs 128 bits.
-                __int128 num = __int128(y - a.y) * ((long long)b.x - a.x);
-                long long den = (long long)b.y - a.y;
-                if (den < 0) num = -num, den = -den;
-                xs.push_back({a.x + CeilDiv(num, den), b.y > a.y ? 1 : -1});
+        for (Edge& e : edges) {
+            if (y < e.lo || y >= e.hi) continue;
+            if (e.narrow) {
+                xs.push_back({e.a.x + e.f + (e.r > 0 ? 1 : 0), e.dir});
+                e.f += e.stepQ;
+                e.r += e.stepR;
+                if (e.r >= e.D) e.r -= e.D, ++e.f;
+                continue;
             }
+            const POINT a = e.a, b = e.b;
+            // x = a.x + (y - a.y)(b.x - a.x) / (b.y - a.y), rounded up; the
+            // product of two 33-bit differences needs 128 bits.
+            __int128 num = __int128(y - a.y) * ((long long)b.x - a.x);
+            long long den = (long long)b.y - a.y;
+            if (den < 0) num = -num, den = -den;
+            xs.push_back({a.x + CeilDiv(num, den), e.dir});
         }
-        std::sort(xs.begin(), xs.end(), [](const Crossing& u, const Crossing& v) { return u.x < v.x; });
+        // Crossings in order of x (which of two equal ones comes first makes
+        // no span); a handful per row, so by insertion.
+        for (std::size_t i = 1; i < xs.size(); ++i)
+            for (std::size_t j = i; j > 0 && xs[j].x < xs[j - 1].x; --j) std::swap(xs[j], xs[j - 1]);
         auto span = [&](long long x0, long long x1) {
             if (x0 < x1) rects.push_back(RECT{LONG(x0), LONG(y), LONG(x1), LONG(y + 1)});
         };

@@ -34,6 +34,7 @@
 #include "glyph_cache.h"
 #include "raster.h"
 #include "text.h"
+#include "vector_isa.h"
 
 #include <algorithm>
 #include <cmath>
@@ -361,11 +362,6 @@ __attribute__((target("avx2,fma"))) void BlendGlyph32Avx2(const VectorBlend& vb,
     }
 }
 
-bool HasAvx2() {
-    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    return has;
-}
-
 // Everything a glyph blend needs, fixed once per call.
 struct Painter {
     const Surface* dst = nullptr;
@@ -604,7 +600,7 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     p.direct32 = dst->bpp == 32 && dst->rMask == 0xFF0000 && dst->gMask == 0xFF00 && dst->bMask == 0xFF;
     p.textPixel = ColorToPixel(*dst, p.text);
     if (dst->bpp == 16) p.SetUp16(dst->rMask, dst->gMask, dst->bMask);
-    if (p.direct32 && !p.binary && HasAvx2() && !ForceGeneric()) {
+    if (p.direct32 && !p.binary && UseAvx2() && !ForceGeneric()) {
         // The last few colours' constants, as for the tables.
         constexpr int kKept = 4;
         thread_local VectorBlend kept[kKept];

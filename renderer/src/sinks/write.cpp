@@ -34,14 +34,25 @@ bool WriteAll(int fd, const void* data, std::size_t size, std::string& error) {
     return true;
 }
 
+namespace {
+// Pixels with an opaque alpha byte; built for AVX2 as well, chosen at run time.
+__attribute__((target_clones("avx2", "default"))) void CopyOpaque(std::uint32_t* __restrict out,
+                                                                  const std::uint32_t* __restrict in,
+                                                                  std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) out[i] = in[i] | 0xFF000000u;
+}
+}  // namespace
+
+// In chunks of rows small enough to stay in the cache until write() copies
+// them out.
 bool WriteBgra(int fd, const Frame& f, std::vector<std::uint32_t>& chunk, std::string& error) {
-    const std::size_t rowsPerChunk = std::max<std::size_t>(1, (1u << 18) / std::size_t(f.width));
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, (1u << 14) / std::size_t(f.width));
     chunk.resize(rowsPerChunk * std::size_t(f.width));
     for (int y = 0; y < f.height;) {
         const int rows = int(std::min<std::size_t>(rowsPerChunk, std::size_t(f.height - y)));
         const std::uint32_t* in = f.pixels + std::size_t(y) * std::size_t(f.width);
         const std::size_t count = std::size_t(rows) * std::size_t(f.width);
-        for (std::size_t i = 0; i < count; ++i) chunk[i] = in[i] | 0xFF000000u;
+        CopyOpaque(chunk.data(), in, count);
         if (!WriteAll(fd, chunk.data(), count * sizeof(std::uint32_t), error)) return false;
         y += rows;
     }

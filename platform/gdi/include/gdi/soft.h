@@ -22,6 +22,10 @@ int ScreenBitsPerPixel();
 // named fast path.  Tests run both and compare.
 void ForceGenericPath(bool on);
 bool GenericPathForced();
+// The widest vector registers the pixel loops may use: 256 (AVX2 where the
+// processor has it, the default), 128 (SSE2) or 0 (scalar loops).  Tests
+// run every width and compare.
+void LimitVectorWidth(int bits);
 
 // One drawing operation as the recorder sees it.
 enum class OpKind {
