@@ -30,7 +30,7 @@ struct RenderJob {
     std::optional<long long> grain, speed, cycles;  // unset: the family's defaults
     bool delayGiven = false, durationGiven = false, fpsGiven = false;
     std::optional<double> offset;  // render between clips: seconds into FROM
-    bool noAudio = false;
+    bool noAudio = false, stats = false;
     EncodeOptions encode;  // video outputs
     bool overwrite = false, quiet = false;
 };
