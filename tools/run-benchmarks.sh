@@ -8,6 +8,8 @@ for b in build-bench/bench_*; do
   echo "== ${b##*/}"
   "$b"
 done
+echo "== clips_vs_ffmpeg"
+bench/clips_vs_ffmpeg.sh build-bench/duvivu
 echo "== gallery_build"
 bench/gallery_build.sh build-bench/duvivu
 # Text against Wine's GDI, where Wine and mingw-w64 are installed.
