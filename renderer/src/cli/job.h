@@ -5,6 +5,8 @@
 
 #include "options.h"
 
+#include "../sinks/sink.h"
+
 #include <duvivu/media.h>
 #include <duvivu/render.h>
 
@@ -32,6 +34,9 @@ struct RenderJob {
     std::optional<double> offset;  // render between clips: seconds into FROM
     bool noAudio = false;
     EncodeOptions encode;  // video outputs
+    WebpOptions webp;      // .webp outputs
+    std::optional<double> quality;
+    int threads = 0;  // threads encoding a .webp output; 0: as many as help
     bool overwrite = false, quiet = false;
 };
 

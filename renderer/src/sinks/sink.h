@@ -21,6 +21,11 @@
 
 namespace duvivu {
 
+struct WebpOptions {
+    bool lossy = false;
+    float quality = 75;  // 0 (smallest) to 100 (best), lossy only
+};
+
 struct SinkConfig {
     std::string path;
     bool overwrite = false;
@@ -32,6 +37,8 @@ struct SinkConfig {
     std::vector<const Image*> paletteSources;
     std::vector<std::uint32_t> fixedColors;
     EncodeOptions encode;  // video outputs: codec, CRF, preset, pixel format
+    WebpOptions webp;      // name.webp: lossless, or lossy at a quality
+    int threads = 0;       // threads encoding a WebP output; 0: as many as help, up to 3
 };
 
 class FrameSink {
