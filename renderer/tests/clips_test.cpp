@@ -246,7 +246,7 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
     const Case cases[] = {
         {".mp4", 1280, 720, "h264", "aac", "bt709"},
         {".webm", 64, 48, "vp9", "opus", "smpte170m"},
-        {".mkv", 64, 48, "h264", "aac", "smpte170m"},
+        {".mkv", kW, kH, "h264", "aac", "smpte170m"},  // the clips' own size: frames pass as decoded
         {".mov", 64, 48, "h264", "aac", "smpte170m"},
     };
     ClipSpec sf = Numbered(FromPixel, 6, 10);
@@ -266,7 +266,7 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
         const ClipResult r = EncodeClips(*from, *to, o, out, EncodeOptions{});
         ASSERT_TRUE(r.ok()) << c.ext << ": " << r.error;
         VideoContents v;
-        ASSERT_TRUE(ReadVideo(out, v)) << c.ext;
+        ASSERT_TRUE(ReadVideo(out, v, true)) << c.ext;
         EXPECT_EQ(v.videoCodec, c.video) << c.ext;
         EXPECT_EQ(v.audioCodec, c.audio) << c.ext;
         EXPECT_EQ(v.pixelFormat, "yuv420p") << c.ext;
@@ -275,6 +275,15 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
         ASSERT_EQ(v.frameTimes.size(), 9u) << c.ext;
         for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(v.frameTimes[k], double(k) / 10, 0.002) << c.ext << " " << k;
         EXPECT_NEAR(v.audioSeconds, 0.9, 0.05) << c.ext;  // encoders may pad their last block
+        // FROM's first frame and TO's last, through the lossy codec and back.
+        if (c.width < 1280) {
+            EXPECT_LT(MeanDifference(v.frames.front(), FitImage(Picture(FromPixel, 0), c.width, c.height, Fit::Contain)),
+                      6.0)
+                << c.ext;
+            EXPECT_LT(MeanDifference(v.frames.back(), FitImage(Picture(ToPixel, 4), c.width, c.height, Fit::Contain)),
+                      6.0)
+                << c.ext;
+        }
     }
     for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;  // no temporary left
 }

@@ -26,13 +26,14 @@ struct RenderJob {
     Transition transition;
     Timing timing;
     std::string effectText = "12005";  // a code, or "none": the finished picture at once
+    std::string stretchModeText = "halftone";
     std::string sizeText, fitText = "contain", transparentText, edgeBarText, ropText, rectText, frameText;
     Fit fit = Fit::Contain;
     std::optional<long long> frame;
     std::optional<long long> grain, speed, cycles;  // unset: the family's defaults
     bool delayGiven = false, durationGiven = false, fpsGiven = false;
     std::optional<double> offset;  // render between clips: seconds into FROM
-    bool noAudio = false;
+    bool noAudio = false, stats = false;
     EncodeOptions encode;  // video outputs
     WebpOptions webp;      // .webp outputs
     std::optional<double> quality;

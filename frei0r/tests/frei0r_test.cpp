@@ -1,0 +1,272 @@
+// The plugin through the frei0r interface, as a host loads it: its
+// parameters, its frames against the renderer's, instances side by side,
+// and values and frames it must not trip over.
+#include "plugin.h"
+
+#include <duvivu/render.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <thread>
+
+namespace duvivu::test {
+namespace {
+
+using Frame32 = std::vector<std::uint32_t>;
+
+// R, G, B, A bytes in memory: the word 0xAABBGGRR.
+Frame32 NoiseRgba(int w, int h, std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    Frame32 f(std::size_t(w) * std::size_t(h));
+    for (auto& p : f) p = rng() | 0xFF000000u;
+    return f;
+}
+
+std::uint32_t SwapRB(std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
+
+Image ToImage(const Frame32& rgba, int w, int h) {
+    Image img{w, h, {}};
+    img.pixels.reserve(rgba.size());
+    for (std::uint32_t p : rgba) img.pixels.push_back(SwapRB(p));
+    return img;
+}
+
+// Frame `index` of `frames` that the renderer shows for this pair.
+Frame32 RendererFrame(const Frame32& a, const Frame32& b, int w, int h, const Transition& t, std::int64_t frames,
+                      std::int64_t index) {
+    Timing timing;
+    timing.fps = 25;
+    timing.duration = double(frames) / timing.fps;
+    Frame32 out;
+    const Result r = RunTransition(ToImage(a, w, h), ToImage(b, w, h), t, timing, [&](const Frame& f) {
+        if (f.index != index) return true;
+        for (std::size_t i = 0; i < std::size_t(w) * std::size_t(h); ++i) out.push_back(SwapRB(f.pixels[i]));
+        return false;
+    });
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    return out;
+}
+
+std::size_t RgbDifferences(const Frame32& x, const Frame32& y) {
+    if (x.size() != y.size()) return std::max(x.size(), y.size()) + 1;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) n += ((x[i] ^ y[i]) & 0x00FFFFFFu) != 0;
+    return n;
+}
+
+class Frei0rPlugin : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(plugin.ok()) << dlerror(); }
+    Frame32 Update(f0r_instance_t in, const Frame32& a, const Frame32& b, double time = 0) {
+        Frame32 out(a.size(), 0xDEADBEEFu);
+        plugin.update2(in, time, a.data(), b.data(), nullptr, out.data());
+        return out;
+    }
+    Plugin plugin;
+};
+
+TEST_F(Frei0rPlugin, ParametersEnumerateWithNamesKindsAndDefaults) {
+    f0r_plugin_info_t info{};
+    plugin.info(&info);
+    EXPECT_STREQ(info.name, "duvivu");
+    EXPECT_EQ(info.plugin_type, F0R_PLUGIN_TYPE_MIXER2);
+    EXPECT_EQ(info.color_model, F0R_COLOR_MODEL_RGBA8888);
+    EXPECT_EQ(info.frei0r_version, FREI0R_MAJOR_VERSION);
+    struct Expected {
+        const char* name;
+        int type;
+    };
+    const Expected expected[] = {
+        {"effect", F0R_PARAM_STRING},         {"grain", F0R_PARAM_STRING},
+        {"progress", F0R_PARAM_DOUBLE},       {"start", F0R_PARAM_DOUBLE},
+        {"duration", F0R_PARAM_DOUBLE},       {"edge-bar-width", F0R_PARAM_STRING},
+        {"edge-bar-color", F0R_PARAM_COLOR},  {"transparent", F0R_PARAM_BOOL},
+        {"transparent-color", F0R_PARAM_COLOR}, {"rop", F0R_PARAM_STRING},
+        {"passes", F0R_PARAM_STRING},
+    };
+    ASSERT_EQ(info.num_params, int(std::size(expected)));
+    for (int i = 0; i < info.num_params; ++i) {
+        f0r_param_info_t p{};
+        plugin.paramInfo(&p, i);
+        EXPECT_STREQ(p.name, expected[i].name);
+        EXPECT_EQ(p.type, expected[i].type) << p.name;
+        ASSERT_NE(p.explanation, nullptr);
+        EXPECT_GT(std::strlen(p.explanation), 20u) << p.name;
+    }
+    f0r_instance_t in = plugin.construct(16, 16);
+    EXPECT_EQ(plugin.GetString(in, "effect"), "12005");
+    EXPECT_EQ(plugin.GetString(in, "rop"), "SRCCOPY");
+    EXPECT_EQ(plugin.GetString(in, "passes"), "1");
+    EXPECT_EQ(plugin.GetDouble(in, "progress"), 0.0);
+    f0r_param_color_t bar{};
+    plugin.get(in, &bar, plugin.Index("edge-bar-color"));
+    EXPECT_EQ(bar.r + bar.g + bar.b, 3.0f);
+    plugin.destruct(in);
+}
+
+TEST_F(Frei0rPlugin, FramesAreTheRenderersAtTheirProgress) {
+    // Odd sizes, a new pair at every frame; the ends are the inputs
+    // themselves, every byte, and each frame between is the renderer's.
+    struct Case {
+        const char* effect;
+        int w, h;
+    };
+    const std::int64_t frames = 11;
+    for (const Case c : {Case{"2000", 37, 23}, Case{"5001", 30, 17}, Case{"12005", 41, 29}, Case{"19002", 33, 33},
+                         Case{"24000", 20, 12}}) {
+        SCOPED_TRACE(c.effect);
+        f0r_instance_t in = plugin.construct(unsigned(c.w), unsigned(c.h));
+        plugin.SetString(in, "effect", c.effect);
+        plugin.SetString(in, "grain", "3");
+        Transition t;
+        t.effect = std::atoi(c.effect);
+        t.grain = 3;
+        for (std::int64_t i = 0; i < frames; ++i) {
+            const Frame32 a = NoiseRgba(c.w, c.h, 10 + std::uint32_t(i)), b = NoiseRgba(c.w, c.h, 50 + std::uint32_t(i));
+            plugin.SetDouble(in, "progress", double(i) / double(frames - 1));
+            const Frame32 out = Update(in, a, b);
+            if (i == 0) EXPECT_EQ(out, a);
+            if (i == frames - 1 && t.effect != 24000) EXPECT_EQ(out, b);
+            EXPECT_EQ(RgbDifferences(out, RendererFrame(a, b, c.w, c.h, t, frames, i)), 0u) << "frame " << i;
+        }
+        plugin.destruct(in);
+    }
+}
+
+TEST_F(Frei0rPlugin, WithADurationProgressFollowsTheHostsTime) {
+    const int w = 24, h = 18;
+    const Frame32 a = NoiseRgba(w, h, 1), b = NoiseRgba(w, h, 2);
+    f0r_instance_t timed = plugin.construct(w, h), keyed = plugin.construct(w, h);
+    for (f0r_instance_t in : {timed, keyed}) plugin.SetString(in, "effect", "2003");
+    plugin.SetDouble(timed, "start", 2.0);
+    plugin.SetDouble(timed, "duration", 0.8);
+    plugin.SetDouble(timed, "progress", 0.9);  // not used while a duration is set
+    for (const double time : {0.0, 2.0, 2.2, 2.4, 2.6, 2.8, 9.0}) {
+        plugin.SetDouble(keyed, "progress", std::clamp((time - 2.0) / 0.8, 0.0, 1.0));
+        EXPECT_EQ(Update(timed, a, b, time), Update(keyed, a, b)) << "time " << time;
+    }
+    plugin.destruct(timed);
+    plugin.destruct(keyed);
+}
+
+TEST_F(Frei0rPlugin, InstancesKeepToThemselvesOnOneThreadOrMany) {
+    // Two instances with different codes, asked in turn and then on four
+    // threads at once, give exactly what each gives alone.
+    const int w = 40, h = 30, frames = 16;
+    const char* codes[] = {"2000", "12005", "5002", "19001"};
+    auto run = [&](int k, std::vector<Frame32>& got, f0r_instance_t in) {
+        for (int i = 0; i < frames; ++i) {
+            plugin.SetDouble(in, "progress", double(i) / (frames - 1));
+            got.push_back(Update(in, NoiseRgba(w, h, 3 * std::uint32_t(i)), NoiseRgba(w, h, 7 * std::uint32_t(i) + 1)));
+        }
+    };
+    auto make = [&](int k) {
+        f0r_instance_t in = plugin.construct(w, h);
+        plugin.SetString(in, "effect", codes[k]);
+        plugin.SetString(in, "grain", "2");
+        return in;
+    };
+    std::vector<Frame32> alone[4], inTurn[4], threaded[4];
+    for (int k = 0; k < 4; ++k) {
+        f0r_instance_t in = make(k);
+        run(k, alone[k], in);
+        plugin.destruct(in);
+    }
+    {
+        f0r_instance_t x = make(0), y = make(1);
+        for (int i = 0; i < frames; ++i) {
+            for (int k = 0; k < 2; ++k) {
+                f0r_instance_t in = k == 0 ? x : y;
+                plugin.SetDouble(in, "progress", double(i) / (frames - 1));
+                inTurn[k].push_back(
+                    Update(in, NoiseRgba(w, h, 3 * std::uint32_t(i)), NoiseRgba(w, h, 7 * std::uint32_t(i) + 1)));
+            }
+        }
+        plugin.destruct(x);
+        plugin.destruct(y);
+    }
+    std::vector<std::thread> threads;
+    for (int k = 0; k < 4; ++k)
+        threads.emplace_back([&, k] {
+            f0r_instance_t in = make(k);
+            run(k, threaded[k], in);
+            plugin.destruct(in);
+        });
+    for (auto& th : threads) th.join();
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < frames; ++i) {
+            if (k < 2) EXPECT_EQ(inTurn[k][std::size_t(i)], alone[k][std::size_t(i)]) << codes[k] << " frame " << i;
+            EXPECT_EQ(threaded[k][std::size_t(i)], alone[k][std::size_t(i)]) << codes[k] << " frame " << i;
+        }
+        EXPECT_NE(alone[k][frames / 2], alone[(k + 1) % 4][frames / 2]) << "the codes differ";
+    }
+}
+
+TEST_F(Frei0rPlugin, BadValuesFallBackToTheirDefaults) {
+    const int w = 20, h = 14;
+    const Frame32 a = NoiseRgba(w, h, 5), b = NoiseRgba(w, h, 6);
+    f0r_instance_t reference = plugin.construct(w, h), bad = plugin.construct(w, h);
+    plugin.SetDouble(reference, "progress", 1.0);
+    // Values no transition takes: each falls back to its default.
+    plugin.SetString(bad, "effect", "banana");
+    plugin.SetString(bad, "grain", "-4");
+    plugin.SetString(bad, "edge-bar-width", "99999");
+    plugin.SetString(bad, "rop", "0xNOPE");
+    plugin.SetString(bad, "passes", "1000");
+    plugin.SetDouble(bad, "duration", -3);
+    plugin.SetDouble(bad, "progress", 7.5);
+    EXPECT_EQ(plugin.GetDouble(bad, "progress"), 1.0);
+    EXPECT_EQ(plugin.GetDouble(bad, "duration"), 0.0);
+    EXPECT_EQ(Update(bad, a, b), Update(reference, a, b));
+    for (const double p : {0.3, 0.6}) {
+        plugin.SetDouble(reference, "progress", p);
+        plugin.SetDouble(bad, "progress", p);
+        EXPECT_EQ(Update(bad, a, b), Update(reference, a, b)) << p;
+    }
+    plugin.SetDouble(bad, "progress", std::nan(""));
+    EXPECT_EQ(plugin.GetDouble(bad, "progress"), 0.0);
+    EXPECT_EQ(Update(bad, a, b), a);
+    plugin.SetColour(bad, "edge-bar-color", 3.0f, -1.0f, std::nanf(""));
+    f0r_param_color_t c{};
+    plugin.get(bad, &c, plugin.Index("edge-bar-color"));
+    EXPECT_EQ(c.r, 1.0f);
+    EXPECT_EQ(c.g, 0.0f);
+    EXPECT_EQ(c.b, 0.0f);
+    // Indices and pointers that do not exist are ignored.
+    double d = 0.5;
+    plugin.set(bad, &d, 99);
+    plugin.set(bad, &d, -1);
+    plugin.set(bad, nullptr, 0);
+    plugin.get(bad, &d, 99);
+    plugin.destruct(reference);
+    plugin.destruct(bad);
+}
+
+TEST_F(Frei0rPlugin, FramesItCannotMixComeBackAsTheFirstInput) {
+    // A frame of no size, one too large for the library, and a missing
+    // second input: the first input, unchanged, and no crash.
+    for (const auto [w, h] : {std::pair{0u, 10u}, std::pair{10u, 0u}, std::pair{20000u, 1u}}) {
+        f0r_instance_t in = plugin.construct(w, h);
+        ASSERT_NE(in, nullptr);
+        plugin.SetDouble(in, "progress", 0.5);
+        const Frame32 a = NoiseRgba(int(w), int(h), 1), b = NoiseRgba(int(w), int(h), 2);
+        EXPECT_EQ(Update(in, a, b), a) << w << "x" << h;
+        plugin.destruct(in);
+    }
+    f0r_instance_t in = plugin.construct(8, 8);
+    plugin.SetDouble(in, "progress", 0.5);
+    const Frame32 a = NoiseRgba(8, 8, 1);
+    Frame32 out(64);
+    plugin.update2(in, 0, a.data(), nullptr, nullptr, out.data());
+    EXPECT_EQ(out, a);
+    plugin.update2(in, 0, nullptr, a.data(), nullptr, out.data());
+    plugin.update2(in, 0, a.data(), a.data(), nullptr, nullptr);
+    plugin.destruct(in);
+    plugin.destruct(nullptr);
+}
+
+}  // namespace
+}  // namespace duvivu::test
