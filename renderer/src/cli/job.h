@@ -5,8 +5,6 @@
 
 #include "options.h"
 
-#include "../sinks/sink.h"
-
 #include <duvivu/media.h>
 #include <duvivu/render.h>
 
@@ -35,8 +33,8 @@ struct RenderJob {
     std::optional<double> offset;  // render between clips: seconds into FROM
     bool noAudio = false, stats = false;
     EncodeOptions encode;  // video outputs
-    WebpOptions webp;      // .webp outputs
-    std::optional<double> quality;
+    std::optional<double> quality;  // .webp outputs: lossy at this quality (--lossy: 75); lossless without
+    bool lossy = false;
     int threads = 0;  // threads encoding a .webp output; 0: as many as help
     bool overwrite = false, quiet = false;
 };

@@ -21,11 +21,6 @@
 
 namespace duvivu {
 
-struct WebpOptions {
-    bool lossy = false;
-    float quality = 75;  // 0 (smallest) to 100 (best), lossy only
-};
-
 struct SinkConfig {
     std::string path;
     bool overwrite = false;
@@ -37,7 +32,7 @@ struct SinkConfig {
     std::vector<const Image*> paletteSources;
     std::vector<std::uint32_t> fixedColors;
     EncodeOptions encode;  // video outputs: codec, CRF, preset, pixel format
-    WebpOptions webp;      // name.webp: lossless, or lossy at a quality
+    int webpQuality = -1;  // name.webp: lossless when negative, else lossy at this quality (0..100)
     int threads = 0;       // threads encoding a WebP output; 0: as many as help, up to 3
 };
 

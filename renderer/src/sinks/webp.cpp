@@ -55,10 +55,10 @@ public:
             error = "the WebP library does not match its headers";
             return false;
         }
-        if (c_.webp.lossy) {
+        if (c_.webpQuality >= 0) {
             config_.lossless = 0;
-            config_.quality = c_.webp.quality;
-            config_.method = 4;
+            config_.quality = float(c_.webpQuality);
+            config_.method = 2;
         } else {
             config_.lossless = 1;
             config_.method = 1;
@@ -181,7 +181,7 @@ private:
         p.y = y0;
         p.width = x1 - x0 + 1;
         p.height = y1 - y0 + 1;
-        p.blend = !first_ && !c_.webp.lossy;
+        p.blend = !first_ && c_.webpQuality < 0;
         p.argb.resize(std::size_t(p.width) * std::size_t(p.height));
         for (int y = 0; y < p.height; ++y) {
             const std::size_t at = std::size_t(y0 + y) * std::size_t(w) + std::size_t(x0);
