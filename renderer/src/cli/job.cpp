@@ -139,6 +139,16 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
         if (!r) return Usage("--rop '" + job.ropText + "': expected a name like SRCINVERT or a code like 0x00660046");
         t.rop = *r;
     }
+    const std::pair<const char*, int> modes[] = {{"halftone", gdi::HALFTONE},
+                                                 {"coloroncolor", gdi::COLORONCOLOR},
+                                                 {"blackonwhite", gdi::BLACKONWHITE},
+                                                 {"whiteonblack", gdi::WHITEONBLACK}};
+    bool modeKnown = false;
+    for (const auto& [name, mode] : modes)
+        if (job.stretchModeText == name) t.stretchMode = mode, modeKnown = true;
+    if (!modeKnown)
+        return Usage("--stretch-mode '" + job.stretchModeText +
+                     "': expected halftone, coloroncolor, blackonwhite or whiteonblack");
     if (job.fitText == "contain") {
         job.fit = Fit::Contain;
     } else if (job.fitText == "cover") {
@@ -341,6 +351,9 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--transparent", job.transparentText, "colour #rrggbb of TO that lets FROM show through");
     cmd->add_option("--edge-bar", job.edgeBarText, "bar ahead of a moving edge: WIDTH[:#rrggbb] (white)");
     cmd->add_option("--rop", job.ropText, "raster operation: SRCCOPY, SRCINVERT, ... or 0xHEX");
+    cmd->add_option("--stretch-mode", job.stretchModeText,
+                    "how the stretches and zooms shrink: halftone (averages, default), coloroncolor (drops), "
+                    "blackonwhite (ANDs), whiteonblack (ORs)");
     cmd->add_option("--rect", job.rectText, "X,Y,W,H: only this part of the picture changes");
     cmd->add_option("--fps", job.timing.fps, "output frames per second (default 30; between clips FROM's rate)")
         ->each([&job](const std::string&) { job.fpsGiven = true; });

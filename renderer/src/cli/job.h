@@ -24,6 +24,7 @@ struct RenderJob {
     Transition transition;
     Timing timing;
     std::string effectText = "12005";  // a code, or "none": the finished picture at once
+    std::string stretchModeText = "halftone";
     std::string sizeText, fitText = "contain", transparentText, edgeBarText, ropText, rectText, frameText;
     Fit fit = Fit::Contain;
     std::optional<long long> frame;
