@@ -7,6 +7,7 @@
 #include "../temp_file.h"
 
 #include <duvivu/defaults.h>
+#include <duvivu15r.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -214,16 +215,8 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
     if (!sink) return Usage("cannot write '" + job.output + "': " + error);
 
-    if (!Still(job) && RunsAsPlainCopy(t.effect) && !job.quiet) {
-        const EffectInfo info = DescribeEffect(t.effect);
-        if (info.known) {
-            std::fprintf(stderr, "duvivu: warning: effect %d (%s) is not built yet; it runs as a plain copy\n",
-                         t.effect, info.family);
-        } else {
-            std::fprintf(stderr, "duvivu: warning: effect %d is not a known code; it runs as a plain copy\n",
-                         t.effect);
-        }
-    }
+    if (!Still(job) && RunsAsPlainCopy(t.effect) && !job.quiet)
+        std::fprintf(stderr, "duvivu: warning: effect %d is not a known code; it runs as a plain copy\n", t.effect);
 
     ProgressBar bar(!job.quiet && ::isatty(2));
     job.timing.cancel = &gInterrupted;
@@ -234,7 +227,7 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     if (!r.error.empty()) return Failure{kExitFailure, r.error};
     if (!sinkError.empty()) return Failure{kExitFailure, "cannot write '" + job.output + "': " + sinkError};
     if (gInterrupted.load()) return Failure{kExitInterrupted, "interrupted; nothing written"};
-    if (r.libraryResult != 1) return Refused(what, r.libraryResult);
+    if (r.libraryResult != ResultSuccess) return Refused(what, r.libraryResult);
     if (!sink->Finish(r.frames, error)) {
         const bool exists = error.find("exists") != std::string::npos || error.rfind("no frame", 0) == 0;
         return Failure{exists ? kExitUsage : kExitFailure, "cannot write '" + job.output + "': " + error};

@@ -1,5 +1,7 @@
 #include "transition_frame.h"
 
+#include <duvivu15r.h>
+
 namespace duvivu::media {
 
 bool TransitionFrame(const Image& from, const Image& to, std::int64_t i, std::int64_t n, const Transition& transition,
@@ -20,7 +22,7 @@ bool TransitionFrame(const Image& from, const Image& to, std::int64_t i, std::in
     if (kept) return true;
     if (!r.error.empty()) {
         error = r.error;
-    } else if (r.libraryResult != 1) {
+    } else if (r.libraryResult != ResultSuccess) {
         error = "the effect failed (library result " + std::to_string(r.libraryResult) + ")";
     }
     return false;
