@@ -250,11 +250,11 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
 // A drawing made off screen on the background, then brought onto it through
 // the transition (or shown at once): the drawing commands' one way out.
 std::optional<Failure> Reveal(RenderJob& job, Image background, const Drawing& drawing, const std::string& what) {
-    int result = 1;
+    int result = ResultSuccess;
     std::string error;
     Image picture = DrawPicture(background, drawing, result, error);
     if (!error.empty()) return Failure{kExitFailure, error};
-    if (result != 1) return Refused(what, result);
+    if (result != ResultSuccess) return Refused(what, result);
     const int width = background.width, height = background.height;
     return Output(job, width, height, {&background, &picture}, "transition",
                   [&](const Timing& timing, const FrameCallback& onFrame) {
