@@ -224,6 +224,14 @@ TEST_F(RendererTool, DemoRendersEveryBuiltFamily) {
         }
         EXPECT_TRUE(found) << f;
     }
+    // The drawing services too, each through its transition.
+    for (const char* name : {"gradient-1012.webp", "fill-6.webp", "text-10.webp", "shape-2000.webp"}) {
+        Animation anim;
+        ASSERT_TRUE(DecodeWebp(dir / ("show/" + std::string(name)), anim)) << name;
+        EXPECT_GE(anim.frames.size(), 2u) << name;
+        EXPECT_GT(MeanDifference(anim.frames.front(), anim.frames.back()), 5.0) << name;
+        EXPECT_NE(html.find(name), std::string::npos) << name;
+    }
 }
 
 // Bad input: one line naming the cause, exit status 2, nothing written.

@@ -32,6 +32,7 @@ struct SinkConfig {
     std::vector<const Image*> paletteSources;
     std::vector<std::uint32_t> fixedColors;
     EncodeOptions encode;  // video outputs: codec, CRF, preset, pixel format
+    int webpQuality = -1;  // name.webp: lossless when negative, else lossy at this quality (0..100)
 };
 
 class FrameSink {

@@ -1,4 +1,4 @@
-// name.webp: an animated lossless WebP with per-frame durations.
+// name.webp: an animated WebP with per-frame durations, lossless unless a quality is asked for.
 #include "sink.h"
 #include "write.h"
 
@@ -26,9 +26,9 @@ public:
         }
         options.anim_params.loop_count = 0;
         options.allow_mixed = 0;
-        config_.lossless = 1;
-        config_.method = 1;
-        config_.quality = 50;
+        config_.lossless = c_.webpQuality < 0;
+        config_.method = c_.webpQuality < 0 ? 1 : 2;
+        config_.quality = c_.webpQuality < 0 ? 50 : float(c_.webpQuality);
         enc_ = WebPAnimEncoderNew(c_.width, c_.height, &options);
         if (!enc_) {
             error = "the WebP encoder cannot start";
