@@ -4,6 +4,7 @@
 
 #include "progress_bar.h"
 #include "../sinks/sink.h"
+#include "../sinks/write.h"
 #include "../temp_file.h"
 
 #include <duvivu/defaults.h>
@@ -166,6 +167,11 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
     if (job.frame && *job.frame < 0) return Usage("--frame must be 0 or more");
     if (job.frame && (IsSequencePath(job.output) || std::filesystem::path(job.output).extension() != ".png"))
         return Usage("--frame K picks one frame for a .png output");
+    const bool webp = !IsSequencePath(job.output) && Extension(job.output) == ".webp";
+    if ((job.quality || job.lossy) && !webp) return Usage("--quality and --lossy are for a .webp output");
+    if (job.quality && !(*job.quality >= 0 && *job.quality <= 100)) return Usage("--quality must be 0 to 100");
+    if (job.lossy && !job.quality) job.quality = 75;
+    if (job.threads < 0 || job.threads > 256) return Usage("--threads must be 0 (chosen for the machine) to 256");
     return std::nullopt;
 }
 
@@ -207,6 +213,8 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     sc.height = height;
     sc.paletteSources = std::move(paletteSources);
     sc.encode = job.encode;
+    sc.webpQuality = job.quality ? int(std::lround(*job.quality)) : -1;
+    sc.threads = job.threads;
     if (t.edgeBarWidth > 0) sc.fixedColors.push_back(t.edgeBarColor);
     std::string error;
     std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
@@ -378,6 +386,10 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--crf", job.encode.crf, "video quality, lower is better (default 18; VP9 32)");
     cmd->add_option("--preset", job.encode.preset, "the encoder's preset (default veryfast; VP9: realtime)");
     cmd->add_option("--pix-fmt", job.encode.pixelFormat, "video pixel format (default yuv420p)");
+    cmd->add_flag("--lossy", job.lossy, "a .webp output: lossy (quality 75) instead of lossless");
+    cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
+    cmd->add_option("--threads", job.threads,
+                    "threads encoding a .webp output (default 0: as many as help, up to 3)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }

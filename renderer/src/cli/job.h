@@ -33,6 +33,9 @@ struct RenderJob {
     std::optional<double> offset;  // render between clips: seconds into FROM
     bool noAudio = false, stats = false;
     EncodeOptions encode;  // video outputs
+    std::optional<double> quality;  // .webp outputs: lossy at this quality (--lossy: 75); lossless without
+    bool lossy = false;
+    int threads = 0;  // threads encoding a .webp output; 0: as many as help
     bool overwrite = false, quiet = false;
     // render: what transparent pixels and the bands around a contained
     // picture show.
