@@ -24,4 +24,10 @@ c++ -std=c++20 -o "$prefix/api_example_pc" "$prefix/check/api_example.cpp" \
 "$prefix/bin/duvivu" list --family waves >/dev/null
 "$prefix/bin/duvivu" render -q --size 64x48 --fps 5 --duration 1 -o "$prefix/out.webp"
 test -s "$prefix/out.webp"
+# The frei0r plugin, where MLT and GStreamer look under a prefix: melt loads it
+# from there (its libraries found by its run path) and lists its parameters.
+if [[ -e "$build/frei0r-1/duvivu.so" ]]; then
+  query=$(FREI0R_PATH="$prefix/lib/frei0r-1" melt -query transition=frei0r.duvivu 2>/dev/null)
+  grep -q "title: effect" <<<"$query"
+fi
 echo "installed package: the C library, the C++ API (CMake and pkg-config) and duvivu run from $prefix"
