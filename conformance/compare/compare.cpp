@@ -13,7 +13,8 @@
 // The groups of the random programs ("random/SEED") are sequences: every
 // call's record hashes a picture that all the calls before it made, so only
 // a seed's first difference is a finding; the calls after it are not
-// compared.  Its note gives both sides' values.
+// compared, unless it is a known difference in the call's values alone (the
+// picture still agrees).  The note gives both sides' values.
 #include <fnmatch.h>
 
 #include <algorithm>
@@ -206,12 +207,19 @@ int main(int argc, char** argv) {
             if (differing == 0) continue;
             // A call's picture comes before its values: both are told.
             const bool picture = frame.size() > 8 && frame.compare(frame.size() - 8, 8, " picture") == 0;
-            if (g.sequence && !picture) g.ended = true;
             if (Known* k = MatchKnown(known, name)) {
                 k->used = true;
                 ++g.known;
+                // A known difference in a call's values alone leaves the
+                // picture (the first value) as it should be: the calls after
+                // it are still compared.
+                const bool samePicture = !picture && ro != ours.records.end() && ro->second.height == 1 &&
+                                         !ra.px.empty() && ro->second.px.size() == ra.px.size() &&
+                                         ro->second.px[0] == ra.px[0];
+                if (g.sequence && !picture && !samePicture) g.ended = true;
                 continue;
             }
+            if (g.sequence && !picture) g.ended = true;
             ++g.framesDiffering;
             g.pixelsDiffering += differing;
             if (g.first.empty()) g.first = first;

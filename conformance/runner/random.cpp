@@ -105,6 +105,7 @@ std::string Narrow(const char16_t* s) {
 // departures; SaveDC pushes it, RestoreDC pops it.
 struct DcState {
     bool solidBrush = true;  // the stock white brush at first
+    bool clip = false;       // a clip region is selected
 };
 
 struct Target {
@@ -137,7 +138,9 @@ public:
             sink_.Values(group_ + "|00 surfaces " + made, v.v);
         }
         const int calls = rng_.Range(40, 60);
-        for (int i = 0; i < calls; ++i) Step();
+        // The region slots start with regions of their own.
+        for (int slot = 0; slot < 4; ++slot) MakeRegion(PickTarget(), slot);
+        for (int i = 4; i < calls; ++i) Step();
         for (Target& t : targets_) t.surface.reset();
         for (HRGN r : regions_) DeleteObject(r);
         for (HGDIOBJ o : objects_) DeleteObject(o);
@@ -152,6 +155,7 @@ private:
     HRGN regions_[4] = {};
     std::vector<HGDIOBJ> objects_;  // deleted once the surfaces are gone
     int call_ = 0;
+    bool looseClipBox_ = false;  // the call's clip box is marked (ClipValues)
 
     // ---- arguments -----------------------------------------------------------
     int Coord(int extent) {
@@ -189,7 +193,11 @@ private:
         const int k = rng_.Below(20);
         if (k < 10) return kBaseColors[rng_.Below(16)];
         if (k < 17) return rng_.Next() & 0xFFFFFF;
-        if (k < 19) return PALETTERGB(BYTE(rng_.Next()), BYTE(rng_.Next()), BYTE(rng_.Next()));
+        if (k < 19) {
+            // One number at a time: PALETTERGB may be a macro of unsequenced operands.
+            const BYTE r = BYTE(rng_.Next()), g = BYTE(rng_.Next()), b = BYTE(rng_.Next());
+            return PALETTERGB(r, g, b);
+        }
         return PALETTEINDEX(WORD(rng_.Below(20)));
     }
     static bool UsesP(DWORD rop) { const int i = (rop >> 16) & 0xFF; return ((i >> 4) & 0x0F) != (i & 0x0F); }
@@ -226,14 +234,34 @@ private:
         v << GetRgnBox(rgn, &box);
         v.Rect(box) << RegionHash(rgn);
     }
-    void ClipValues(ValueList& v, HDC dc) {
+    void ClipValues(ValueList& v, int t) {
+        HDC dc = targets_[std::size_t(t)].surface->dc;
         RECT box{-1, -1, -1, -1};
         v << GetClipBox(dc, &box);
         v.Rect(box);
         HRGN copy = CreateRectRgn(0, 0, 0, 0);
         const int has = GetClipRgn(dc, copy);
+        targets_[std::size_t(t)].states.back().clip = has == 1;
         v << has;
-        if (has == 1) RegionValues(v, copy);
+        if (has == 1) {
+            RegionValues(v, copy);
+            // Wine answers GetClipBox from the clip region's extents met with
+            // the surface and the region's own complexity, not from the
+            // visible part (known-differences.md): where the two differ, the
+            // call is marked.
+            const Surface& s = *targets_[std::size_t(t)].surface;
+            RECT extents{}, tight{};
+            GetRgnBox(copy, &extents);
+            HRGN visible = CreateRectRgn(0, 0, s.width, s.height);
+            const int visibleType = CombineRgn(visible, visible, copy, RGN_AND);
+            GetRgnBox(visible, &tight);
+            DeleteObject(visible);
+            const RECT met = Meet(extents, RECT{0, 0, s.width, s.height});
+            const bool metEmpty = met.left >= met.right || met.top >= met.bottom;
+            if (visibleType == NULLREGION ? !metEmpty
+                                          : (visibleType != GetRgnBox(copy, &extents) || !EqualRect(&met, &tight)))
+                looseClipBox_ = true;
+        }
         DeleteObject(copy);
     }
     void Record(int target, const std::string& what, const ValueList& results) {
@@ -242,7 +270,9 @@ private:
         ValueList v;
         v << HashValues(px);
         v.v.insert(v.v.end(), results.v.begin(), results.v.end());
-        const std::string name = group_ + "|" + Fmt("%02d ", call_) + what;
+        const std::string name =
+            group_ + "|" + Fmt("%02d ", call_) + what + (looseClipBox_ ? " [clip box of the whole region]" : "");
+        looseClipBox_ = false;
         if (pictures_) {
             const Surface& s = *targets_[std::size_t(target)].surface;
             sink_.Write(name + " picture", s.width, s.height, px.data());
@@ -276,7 +306,7 @@ private:
             case 14: Palette(t); break;
             case 15: Shape(t); break;
             case 16: Pixel(t); break;
-            case 17: MakeRegion(t); break;
+            case 17: MakeRegion(t, rng_.Below(4)); break;
             case 18: PaintRegion(t); break;
             case 19: Combine(t); break;
             case 20: PathCall(t); break;
@@ -497,7 +527,7 @@ private:
         const int r = rng_.Below(5);
         ValueList v;
         v << SelectClipRgn(dc, r < 4 ? regions_[r] : nullptr);
-        ClipValues(v, dc);
+        ClipValues(v, t);
         Record(t, Fmt("SelectClipRgn(%s,%s)", SName(t).c_str(), r < 4 ? ("r" + std::to_string(r)).c_str() : "null"), v);
     }
 
@@ -507,7 +537,7 @@ private:
         const int mode = rng_.Percent(95) ? rng_.Range(RGN_AND, RGN_COPY) : rng_.Range(0, 7);
         ValueList v;
         v << ExtSelectClipRgn(dc, r < 8 ? regions_[r % 4] : nullptr, mode);
-        ClipValues(v, dc);
+        ClipValues(v, t);
         Record(t, Fmt("ExtSelectClipRgn(%s,%s,%d)", SName(t).c_str(), r < 8 ? ("r" + std::to_string(r % 4)).c_str() : "null",
                       mode),
                v);
@@ -516,10 +546,14 @@ private:
     void IntersectClip(int t) {
         const Surface& s = *targets_[std::size_t(t)].surface;
         const RECT r = Box(s);
+        // Wine calls the clip an empty rectangle makes on a DC without one
+        // SIMPLEREGION (known-differences.md); such calls are marked.
+        const bool marked = !targets_[std::size_t(t)].states.back().clip && (r.left == r.right || r.top == r.bottom);
         ValueList v;
         v << IntersectClipRect(s.dc, r.left, r.top, r.right, r.bottom);
-        ClipValues(v, s.dc);
-        Record(t, "IntersectClipRect(" + SName(t) + "," + RectText(r) + ")", v);
+        ClipValues(v, t);
+        Record(t, "IntersectClipRect(" + SName(t) + "," + RectText(r) + ")" + (marked ? " empty, no clip before" : ""),
+               v);
     }
 
     void SaveRestore(int t) {
@@ -548,7 +582,7 @@ private:
             }
             what = Fmt("RestoreDC(%s,%d)", SName(t).c_str(), level);
         }
-        ClipValues(v, dc);
+        ClipValues(v, t);
         Record(t, what, v);
     }
 
@@ -661,12 +695,17 @@ private:
             what = Fmt("GetPixel(%s,%d,%d)", SName(t).c_str(), x, y);
         }
         v << GetPixel(s.dc, x, y);
-        Record(t, what, v);
+        // Wine answers the colour of a pixel outside the clip region
+        // (known-differences.md); such calls are marked.
+        HRGN clip = CreateRectRgn(0, 0, 0, 0);
+        const bool hidden =
+            x >= 0 && y >= 0 && x < s.width && y < s.height && GetClipRgn(s.dc, clip) == 1 && !PtInRegion(clip, x, y);
+        DeleteObject(clip);
+        Record(t, what + (hidden ? " [outside the clip region]" : ""), v);
     }
 
-    void MakeRegion(int t) {
+    void MakeRegion(int t, int slot) {
         const Surface& s = *targets_[std::size_t(t)].surface;
-        const int slot = rng_.Below(4);
         const int kind = rng_.Below(5);
         HRGN made = nullptr;
         std::string what;
@@ -675,8 +714,16 @@ private:
             made = CreateRectRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateRectRgn" + RectText(r);
         } else if (kind < 4) {
-            // Not so small that its pixels are one rectangle (known-differences.md).
-            const RECT r = SolidBox(s, 5);
+            // Not so small that its pixels are one rectangle, nor tall and
+            // narrow, where Wine's pixels depend on the box's position
+            // (known-differences.md).
+            RECT r = SolidBox(s, 5);
+            const int w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
+            const int narrow = std::min(w, h), limit = narrow * 3 / 2;
+            if (narrow <= 21 && std::max(w, h) > limit) {
+                if (w > h) r.right = r.left + (r.right > r.left ? limit : -limit);
+                else r.bottom = r.top + (r.bottom > r.top ? limit : -limit);
+            }
             made = CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateEllipticRgn" + RectText(r);
         } else {
@@ -748,41 +795,21 @@ private:
         ValueList v;
         std::string what = "BeginPath";
         v << BeginPath(s.dc);
+        // Paths of lines, as the library makes them.
         const int figures = rng_.Range(1, 3);
         for (int i = 0; i < figures; ++i) {
-            const int kind = rng_.Below(4);
-            if (kind == 0) {
-                const RECT r = Box(s);
-                v << Rectangle(s.dc, r.left, r.top, r.right, r.bottom);
-                what += " Rectangle" + RectText(r);
-            } else if (kind == 1) {
-                const RECT r = SolidBox(s, 5);
-                v << Ellipse(s.dc, r.left, r.top, r.right, r.bottom);
-                what += " Ellipse" + RectText(r);
-            } else if (kind == 2) {
-                const int n = rng_.Range(3, 6);
-                std::vector<POINT> p(static_cast<std::size_t>(n));
-                what += " Polygon";
-                for (POINT& q : p) {
-                    q.x = Coord(s.width);
-                    q.y = Coord(s.height);
-                    what += Fmt(",%ld,%ld", long(q.x), long(q.y));
-                }
-                v << Polygon(s.dc, p.data(), n);
-            } else {
-                const int x0 = Coord(s.width), y0 = Coord(s.height);
-                v << MoveToEx(s.dc, x0, y0, nullptr);
-                what += Fmt(" MoveToEx(%d,%d)", x0, y0);
-                const int n = rng_.Range(1, 4);
-                for (int j = 0; j < n; ++j) {
-                    const int x = Coord(s.width), y = Coord(s.height);
-                    v << LineTo(s.dc, x, y);
-                    what += Fmt(" LineTo(%d,%d)", x, y);
-                }
-                if (rng_.Percent(50)) {
-                    v << CloseFigure(s.dc);
-                    what += " CloseFigure";
-                }
+            const int x0 = Coord(s.width), y0 = Coord(s.height);
+            v << MoveToEx(s.dc, x0, y0, nullptr);
+            what += Fmt(" MoveToEx(%d,%d)", x0, y0);
+            const int n = rng_.Range(1, 5);
+            for (int j = 0; j < n; ++j) {
+                const int x = Coord(s.width), y = Coord(s.height);
+                v << LineTo(s.dc, x, y);
+                what += Fmt(" LineTo(%d,%d)", x, y);
+            }
+            if (rng_.Percent(50)) {
+                v << CloseFigure(s.dc);
+                what += " CloseFigure";
             }
         }
         v << EndPath(s.dc);
@@ -794,7 +821,7 @@ private:
             v << AbortPath(s.dc);
             what += " EndPath AbortPath";
         }
-        ClipValues(v, s.dc);
+        ClipValues(v, t);
         Record(t, what + " on " + SName(t), v);
     }
 

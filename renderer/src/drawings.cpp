@@ -8,6 +8,10 @@
 #include <kernel/dizazi15d.h>
 
 #include "dib.h"
+#include "painting/fills.h"
+#include "shapes3d/shape_outline.h"
+
+#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -26,33 +30,17 @@ RECT RectOr(const std::optional<Rect>& r, int width, int height) {
     return r ? ToRect(*r) : RECT{0, 0, width, height};
 }
 
-constexpr auto kGradientStyles = [] {
-    std::array<int, 36> codes{};
-    std::size_t n = 0;
-    for (int c = 1000; c <= 1015; ++c) codes[n++] = c;  // linear, diagonal, mirrored
-    for (int c = 2000; c <= 2007; ++c) codes[n++] = c;  // corners
-    for (int c : {3000, 3001, 4000, 4001}) codes[n++] = c;  // concentric rectangles, ellipses
-    for (int c = 5000; c <= 5007; ++c) codes[n++] = c;  // angular sweeps
+// The library's own lists: every gradient style in ascending order, and
+// the shape codes sorted for the sheet.
+const std::vector<int> kGradientStyles = [] {
+    std::vector<int> codes;
+    for (const duv::GradientStyle& g : duv::GradientStyles()) codes.push_back(int(g.code));
     return codes;
 }();
 
-constexpr auto kShapeCodes = [] {
-    std::array<int, 80> codes{};
-    std::size_t n = 0;
-    const auto range = [&](int first, int last) {
-        for (int c = first; c <= last; ++c) codes[n++] = c;
-    };
-    range(1000, 1001);    // squares
-    range(2000, 2001);    // rectangles
-    range(3000, 3003);    // parallelograms
-    range(4000, 4003);    // trapezoids
-    range(5000, 5011);    // triangles
-    range(6000, 6005);    // octagon, diamond, pentagon, hexagon, line, bitmap outline
-    range(7000, 7012);    // circle and its sectors
-    range(8000, 8012);    // ellipse and its sectors
-    range(9000, 9005);    // stars
-    range(10000, 10002);  // crosses
-    range(11000, 11014);  // arrows
+const std::vector<int> kShapeCodes = [] {
+    std::vector<int> codes(duv::ShapeCodes().begin(), duv::ShapeCodes().end());
+    std::sort(codes.begin(), codes.end());
     return codes;
 }();
 
@@ -105,6 +93,31 @@ bool IsGradientStyle(long long style) {
 std::span<const int> ShapeCodes() { return kShapeCodes; }
 bool IsShapeCode(long long code) {
     return std::find(kShapeCodes.begin(), kShapeCodes.end(), code) != kShapeCodes.end();
+}
+
+std::string ResolvedFace(const FontRequest& request) {
+    Font font(request);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc || !font.get()) {
+        if (dc) DeleteDC(dc);
+        return {};
+    }
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    WCHAR face[LF_FACESIZE] = {};
+    const int units = std::max(0, GetTextFaceW(dc, LF_FACESIZE, face) - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    std::string out(std::size_t(units) * 3, '\0');
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    if (cd == iconv_t(-1)) return {};
+    char* in = reinterpret_cast<char*>(face);
+    char* to = out.data();
+    std::size_t inLeft = std::size_t(units) * sizeof(WCHAR), outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &to, &outLeft) != std::size_t(-1);
+    iconv_close(cd);
+    if (!ok) return {};
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 Transfer PaintTransitionCall(const FillRequest& request) {

@@ -134,6 +134,50 @@ TEST_F(Clips, FromUntilTheOffsetTheWipeOverMovingPicturesThenTo) {
     }
 }
 
+// Frame i of the transition over two moving clips is what a real run of the
+// effect shows as frame i when it joins that moment's two pictures, in the
+// families whose pixels are moved, where the effect combines pixels
+// (a shrinking stretch), and where it composes colours (the fade).
+TEST_F(Clips, TransitionFramesAreTheRealRunsForEachMomentsPair) {
+    auto from = OpenClip(dir / "from.mkv", Numbered(FromPixel, 12, 10));
+    auto to = OpenClip(dir / "to.mkv", Numbered(ToPixel, 10, 10));
+    ASSERT_TRUE(from && to);
+    struct Case {
+        const char* name;
+        int effect;
+        std::uint32_t delay;
+    };
+    const Case cases[] = {
+        {"wipe", 2000, 0},   {"dissolve", 12005, 0}, {"push", 5000, 0},   {"iris", 15000, 0},
+        {"stretch", 8001, 0}, {"fade", 24000, 0},     {"slow steps", 6002, 40},
+    };
+    constexpr std::int64_t O = 3, n = 6;
+    for (const Case& c : cases) {
+        ClipOptions o;
+        o.transition.effect = c.effect;
+        o.transition.delay = c.delay;
+        o.offset = 0.3;
+        o.duration = 0.6;
+        ClipResult r;
+        const std::vector<Image> frames = Collect(*from, *to, o, nullptr, r);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
+        ASSERT_EQ(frames.size(), 13u) << c.name;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const Image a = Picture(FromPixel, int(O + i)), b = Picture(ToPixel, int(i));
+            Timing timing;
+            timing.fps = 10;
+            timing.duration = double(n) / timing.fps;
+            Image real;
+            ASSERT_TRUE(RunTransition(a, b, o.transition, timing, [&](const Frame& f) {
+                            if (f.index < i) return true;
+                            real = Image{f.width, f.height, {f.pixels, f.pixels + f.width * f.height}};
+                            return false;
+                        }).error.empty());
+            EXPECT_TRUE(SameRgb(frames[std::size_t(O + i)], real)) << c.name << ", transition frame " << i;
+        }
+    }
+}
+
 // The transition frames of two stills, whether encoded as clips or given as
 // pictures, are render's frames of the two pictures.
 TEST_F(Clips, StillsGiveRendersFrames) {
@@ -246,7 +290,7 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
     const Case cases[] = {
         {".mp4", 1280, 720, "h264", "aac", "bt709"},
         {".webm", 64, 48, "vp9", "opus", "smpte170m"},
-        {".mkv", 64, 48, "h264", "aac", "smpte170m"},
+        {".mkv", kW, kH, "h264", "aac", "smpte170m"},  // the clips' own size: frames pass as decoded
         {".mov", 64, 48, "h264", "aac", "smpte170m"},
     };
     ClipSpec sf = Numbered(FromPixel, 6, 10);
@@ -266,7 +310,7 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
         const ClipResult r = EncodeClips(*from, *to, o, out, EncodeOptions{});
         ASSERT_TRUE(r.ok()) << c.ext << ": " << r.error;
         VideoContents v;
-        ASSERT_TRUE(ReadVideo(out, v)) << c.ext;
+        ASSERT_TRUE(ReadVideo(out, v, true)) << c.ext;
         EXPECT_EQ(v.videoCodec, c.video) << c.ext;
         EXPECT_EQ(v.audioCodec, c.audio) << c.ext;
         EXPECT_EQ(v.pixelFormat, "yuv420p") << c.ext;
@@ -275,6 +319,15 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
         ASSERT_EQ(v.frameTimes.size(), 9u) << c.ext;
         for (std::size_t k = 0; k < 9; ++k) EXPECT_NEAR(v.frameTimes[k], double(k) / 10, 0.002) << c.ext << " " << k;
         EXPECT_NEAR(v.audioSeconds, 0.9, 0.05) << c.ext;  // encoders may pad their last block
+        // FROM's first frame and TO's last, through the lossy codec and back.
+        if (c.width < 1280) {
+            EXPECT_LT(MeanDifference(v.frames.front(), FitImage(Picture(FromPixel, 0), c.width, c.height, Fit::Contain)),
+                      6.0)
+                << c.ext;
+            EXPECT_LT(MeanDifference(v.frames.back(), FitImage(Picture(ToPixel, 4), c.width, c.height, Fit::Contain)),
+                      6.0)
+                << c.ext;
+        }
     }
     for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;  // no temporary left
 }

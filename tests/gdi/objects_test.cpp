@@ -416,7 +416,9 @@ TEST_F(ObjectsTest, SaveAndRestoreState) {
 }
 
 // GetClipBox reports the clip as drawing sees it: intersected with the
-// surface, with that region's complexity.
+// surface, with that region's complexity.  With nothing visible the box is
+// the clip's extents met with the surface edge by edge (a clip beside the
+// surface gives the inverted gap between them), as Windows answers.
 TEST_F(ObjectsTest, ClipBoxResults) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bmp = CreateBitmap(5, 5, 1, 1, nullptr);
@@ -437,7 +439,7 @@ TEST_F(ObjectsTest, ClipBoxResults) {
     const Case cases[] = {
         {"none", nullptr, SIMPLEREGION, SIMPLEREGION, {0, 0, 5, 5}},
         {"larger", CreateRectRgn(2, 2, 20, 20), SIMPLEREGION, SIMPLEREGION, {2, 2, 5, 5}},
-        {"outside", CreateRectRgn(10, 10, 20, 20), SIMPLEREGION, NULLREGION, {0, 0, 0, 0}},
+        {"outside", CreateRectRgn(10, 10, 20, 20), SIMPLEREGION, NULLREGION, {10, 10, 5, 5}},
         {"two inside", two({0, 0, 2, 2}, {3, 3, 4, 4}), COMPLEXREGION, COMPLEXREGION, {0, 0, 4, 4}},
         {"one of two inside", two({0, 0, 2, 2}, {7, 7, 9, 9}), COMPLEXREGION, SIMPLEREGION, {0, 0, 2, 2}},
         {"empty", CreateRectRgn(0, 0, 0, 0), NULLREGION, NULLREGION, {0, 0, 0, 0}},

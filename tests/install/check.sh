@@ -24,6 +24,9 @@ c++ -std=c++20 -o "$prefix/api_example_pc" "$prefix/check/api_example.cpp" \
 "$prefix/bin/duvivu" list --family waves >/dev/null
 "$prefix/bin/duvivu" render -q --size 64x48 --fps 5 --duration 1 -o "$prefix/out.webp"
 test -s "$prefix/out.webp"
+# Its man page and its bash completion.
+grep -q -- 'stretch\\-mode' "$prefix/share/man/man1/duvivu.1"
+grep -q '^complete .* duvivu$' "$prefix/share/bash-completion/completions/duvivu"
 # The frei0r plugin, where MLT and GStreamer look under a prefix: melt loads it
 # from there (its libraries found by its run path) and lists its parameters.
 if [[ -e "$build/frei0r-1/duvivu.so" ]]; then

@@ -66,7 +66,18 @@ int GetClipBox(HDC dc, RECT* box) {
     Dc* d = LookupDc(dc);
     if (!d || !box) return ERROR;
     const Region& clip = EffectiveClip(*d);
-    *box = clip.Empty() ? RECT{0, 0, 0, 0} : clip.Extents();
+    if (clip.Empty()) {
+        // The region's extents met with the surface edge by edge, as they
+        // come: a clip beside the surface gives the gap between them.
+        const RECT e = d->state.clip ? d->state.clip->Extents() : RECT{0, 0, 0, 0};
+        const RECT b = Bounds(*d);
+        *box = d->state.clip && !d->state.clip->Empty()
+                   ? RECT{std::max(e.left, b.left), std::max(e.top, b.top), std::min(e.right, b.right),
+                          std::min(e.bottom, b.bottom)}
+                   : RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    *box = clip.Extents();
     return clip.Complexity();
 }
 

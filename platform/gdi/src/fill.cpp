@@ -114,7 +114,9 @@ BOOL PaintRgn(HDC dc, HRGN rgn) {
 BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int width, int height) {
     Dc* d = LookupDc(dc);
     const RegionObj* r = LookupRegion(rgn);
-    if (!d || !r || !LookupBrush(brush) || width <= 0 || height <= 0) return FALSE;
+    // An empty region has no frame: the call fails.  A width or height of
+    // zero frames the other two sides only.
+    if (!d || !r || !LookupBrush(brush) || r->region.Empty()) return FALSE;
     const Region frame = FrameOf(r->region, width, height);
     WithBrush(*d, brush, [&] { FillRegion(*d, frame); });
     return TRUE;

@@ -97,6 +97,7 @@ struct ClipResult {
     bool cancelled = false;
     std::int64_t frames = 0;
     std::int64_t audioSamples = 0;
+    double transitionSeconds = 0;  // CPU time spent making the transition's frames (effect and composition)
     std::string error;  // one line; set when the run could not be made or failed
     bool ok() const { return error.empty() && !cancelled; }
 };

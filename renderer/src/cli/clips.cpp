@@ -21,7 +21,14 @@ Outcome RenderClips(RenderJob& job) {
         const std::string& name = job.pictures[std::size_t(i)];
         if (name.empty() || name[0] == ':') continue;  // a built-in, made at the output size below
         std::string error;
-        media[i] = Media::Open(name, error);
+        if (IsPictureFile(name)) {
+            // A picture's transparent pixels show the background.
+            Image picture;
+            if (!LoadImage(name, picture, error, job.background)) return Usage("cannot read '" + name + "': " + error);
+            media[i] = Media::FromImage(std::move(picture));
+        } else {
+            media[i] = Media::Open(name, error);
+        }
         if (!media[i]) return Usage("cannot read " + error);
         if (width == 0) {
             width = media[i]->info().width;
@@ -72,12 +79,16 @@ Outcome RenderClips(RenderJob& job) {
         sc.fps = plan.fps;
         sc.width = width;
         sc.height = height;
-        const Image first = FitImage(media[0]->picture(), width, height, job.fit);
-        const Image last = FitImage(media[1]->picture(), width, height, job.fit);
-        if (NeedsPalette(job)) sc.paletteSources = {&first, &last};
+        Image first, last;
+        if (NeedsPalette(job)) {
+            first = FitImage(media[0]->picture(), width, height, job.fit);
+            last = FitImage(media[1]->picture(), width, height, job.fit);
+            sc.paletteSources = {&first, &last};
+        }
         if (job.transition.edgeBarWidth > 0) sc.fixedColors.push_back(job.transition.edgeBarColor);
         std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
         if (!sink) return Usage("cannot write '" + job.output + "': " + error);
+        AnnounceRawFrames(job, width, height, sc.fps);
         r = RunClips(*media[0], *media[1], o, [&](const Frame& f) { return sink->Add(f, sinkError); });
         bar.Clear();
         if (Interrupted()) return Failure{kExitInterrupted, "interrupted; nothing written"};
@@ -92,6 +103,9 @@ Outcome RenderClips(RenderJob& job) {
         return Failure{r.refused ? kExitUsage : kExitFailure, r.error};
     }
     if (r.cancelled) return Failure{kExitInterrupted, "interrupted; nothing written"};
+    if (job.stats)
+        std::fprintf(stderr, "duvivu: %lld frames, %lld of them the transition's, made in %.3f s of CPU\n",
+                     (long long)r.frames, (long long)plan.transitionFrames, r.transitionSeconds);
     if (!job.quiet && ::isatty(2) && job.output != "-")
         std::fprintf(stderr, "duvivu: wrote %s: %lld frames, %.2f s\n", job.output.c_str(), (long long)r.frames,
                      plan.seconds());

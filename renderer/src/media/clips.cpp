@@ -8,16 +8,17 @@
 // Each arrow is a BoundedQueue of a few frames.  Frames are shared, not
 // copied: a clip slower than the output hands the same picture on twice.
 #include <duvivu/media.h>
+#include <duvivu/transition_map.h>
 
 #include "../bounded_queue.h"
 #include "encoder.h"
 #include "readers.h"
-#include "transition_frame.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -28,9 +29,12 @@ namespace {
 
 using media::AudioReader;
 using media::VideoReader;
-using Picture = std::shared_ptr<const Image>;
+using media::Picture;
+using PictureCallback = std::function<bool(const Picture&, std::int64_t index, double time)>;
 
-constexpr std::size_t kQueueFrames = 3;
+// Two frames a queue: enough to keep every stage busy, and 1080p BGRA frames
+// are 8 MB each.
+constexpr std::size_t kQueueFrames = 2;
 constexpr int kAudioChunk = 4096;
 
 }  // namespace
@@ -48,6 +52,12 @@ bool IsPictureFile(const std::string& path) {
 
 namespace {
 
+double ThreadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
 std::string Seconds(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3gs", s);
@@ -64,10 +74,12 @@ public:
         }
         return reader_.Open(m.info().path, width, height, fit, error);
     }
-    Picture At(double seconds, std::string& error) { return still_ ? still_ : reader_.FrameAt(seconds, error); }
+    Picture At(double seconds, bool asDecoded, std::string& error) {
+        return still_ ? Picture{still_, nullptr} : reader_.FrameAt(seconds, asDecoded, error);
+    }
 
 private:
-    Picture still_;
+    std::shared_ptr<const Image> still_;
     VideoReader reader_;
 };
 
@@ -134,14 +146,21 @@ private:
 // The three stages and their queues.  The first error stops everything.
 class Pipeline {
 public:
-    Pipeline(const ClipPlan& plan, const ClipOptions& options) : plan_(plan), options_(options) {}
+    // passThrough: frames nothing draws on may stay as they were decoded.
+    Pipeline(const ClipPlan& plan, const ClipOptions& options, bool passThrough)
+        : plan_(plan), options_(options), passThrough_(passThrough) {}
     ~Pipeline() { Stop(); }
 
     void Start(Pictures& from, Pictures& to) {
         const double fps = plan_.fps;
         const std::int64_t O = plan_.offsetFrames, n = plan_.transitionFrames, total = plan_.totalFrames;
-        fromThread_ = std::thread([this, &from, fps, count = O + n] { Decode(from, fromQueue_, count, fps, "FROM"); });
-        toThread_ = std::thread([this, &to, fps, count = total - O] { Decode(to, toQueue_, count, fps, "TO"); });
+        // FROM is drawn on from the offset on, TO until the transition ends.
+        fromThread_ = std::thread([this, &from, fps, O, count = O + n] {
+            Decode(from, fromQueue_, count, fps, [&](std::int64_t k) { return k < O; }, "FROM");
+        });
+        toThread_ = std::thread([this, &to, fps, n, count = total - O] {
+            Decode(to, toQueue_, count, fps, [&](std::int64_t k) { return k >= n; }, "TO");
+        });
         effectThread_ = std::thread([this] { Compose(); });
     }
 
@@ -160,6 +179,7 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return error_;
     }
+    double transitionSeconds() const { return transitionSeconds_; }  // read after Stop
 
 private:
     void Fail(const std::string& why) {
@@ -173,19 +193,25 @@ private:
         outQueue_.Cancel();
     }
 
-    void Decode(Pictures& pictures, BoundedQueue<Picture>& queue, std::int64_t count, double fps, const char* which) {
+    template <class Untouched>
+    void Decode(Pictures& pictures, BoundedQueue<Picture>& queue, std::int64_t count, double fps,
+                const Untouched& untouched, const char* which) {
         std::string why;
         for (std::int64_t k = 0; k < count && !stop_.load(); ++k) {
-            Picture p = pictures.At(double(k) / fps, why);
+            Picture p = pictures.At(double(k) / fps, passThrough_ && untouched(k), why);
             if (!p) return Fail(std::string(which) + ": " + why);
             if (!queue.Push(std::move(p))) return;
         }
         queue.Close();
     }
 
+    // The transition's frames come from a TransitionMap: one run of the
+    // effect on tagged pictures tells where every pixel of each frame comes
+    // from, and each new pair of pictures is gathered through it (frames the
+    // effect blends are made by a real run on that pair).
     void Compose() {
         const std::int64_t O = plan_.offsetFrames, n = plan_.transitionFrames;
-        std::string why;
+        std::unique_ptr<TransitionMap> map;
         for (std::int64_t k = 0; k < plan_.totalFrames && !stop_.load(); ++k) {
             std::optional<Picture> out;
             if (k < O) {
@@ -195,12 +221,24 @@ private:
             } else {
                 std::optional<Picture> a = fromQueue_.Pop(), b = toQueue_.Pop();
                 if (!a || !b) break;
-                auto frame = std::make_shared<Image>();
-                if (!media::TransitionFrame(**a, **b, k - O, n, options_.transition, plan_.fps, &stop_, *frame, why)) {
-                    if (!why.empty()) Fail("the transition: " + why);
-                    break;
+                const double started = ThreadCpuSeconds();
+                if (!map) {
+                    map = std::make_unique<TransitionMap>(options_.transition, plan_.width, plan_.height, n);
+                    if (!map->error().empty()) return Fail("the transition: " + map->error());
                 }
-                out = std::move(frame);
+                auto frame = std::make_shared<Image>();
+                frame->width = plan_.width;
+                frame->height = plan_.height;
+                frame->pixels.resize(std::size_t(plan_.width) * std::size_t(plan_.height));
+                const bool made =
+                    map->Compose(k - O, n, a->image->pixels.data(), b->image->pixels.data(), frame->pixels.data());
+                transitionSeconds_ += ThreadCpuSeconds() - started;
+                if (!made) return Fail("the transition: " + map->error());
+                if (k + 1 == O + n) {  // its last frame: the map's threads are done
+                    transitionSeconds_ += map->stats().taggedCpuSeconds;
+                    map.reset();
+                }
+                out = Picture{std::move(frame), nullptr};
             }
             if (!out || !outQueue_.Push(std::move(*out))) break;
         }
@@ -209,11 +247,13 @@ private:
 
     const ClipPlan& plan_;
     const ClipOptions& options_;
+    const bool passThrough_;
     BoundedQueue<Picture> fromQueue_{kQueueFrames}, toQueue_{kQueueFrames}, outQueue_{kQueueFrames};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::string error_;
     std::thread fromThread_, toThread_, effectThread_;
+    double transitionSeconds_ = 0;
 };
 
 }  // namespace
@@ -308,8 +348,11 @@ bool PlanClips(const Media& from, const Media& to, const ClipOptions& o, ClipPla
     return true;
 }
 
-ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& options, const FrameCallback& onFrame,
-                    const AudioCallback& onAudio) {
+namespace {
+
+// The run: every output picture to onPicture, in order, the sound between.
+ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& options, bool passThrough,
+                       const PictureCallback& onPicture, const AudioCallback& onAudio) {
     ClipResult res;
     res.refused = true;
     ClipPlan plan;
@@ -328,7 +371,7 @@ ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& optio
     if (plan.audio && !sound.Open(from, to, plan, res.error)) return res;
     res.refused = false;
 
-    Pipeline pipeline(plan, options);
+    Pipeline pipeline(plan, options, passThrough);
     pipeline.Start(a, b);
     std::vector<float> samples;
     const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
@@ -339,13 +382,7 @@ ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& optio
         }
         std::optional<Picture> picture = pipeline.Next();
         if (!picture) break;
-        Frame f;
-        f.pixels = (*picture)->pixels.data();
-        f.width = (*picture)->width;
-        f.height = (*picture)->height;
-        f.index = k;
-        f.time = double(k) / plan.fps;
-        if (!onFrame(f)) {
+        if (!onPicture(*picture, k, double(k) / plan.fps)) {
             res.cancelled = true;
             break;
         }
@@ -375,11 +412,30 @@ ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& optio
         }
     }
     pipeline.Stop();
+    res.transitionSeconds = pipeline.transitionSeconds();
     if (res.error.empty()) res.error = pipeline.error();
     if (res.error.empty() && !res.cancelled && res.frames != plan.totalFrames)
         res.error = "the run ended after " + std::to_string(res.frames) + " of " + std::to_string(plan.totalFrames) +
                     " frames";
     return res;
+}
+
+}  // namespace
+
+ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& options, const FrameCallback& onFrame,
+                    const AudioCallback& onAudio) {
+    return RunPipeline(
+        from, to, options, false,
+        [&](const Picture& p, std::int64_t k, double time) {
+            Frame f;
+            f.pixels = p.image->pixels.data();
+            f.width = p.image->width;
+            f.height = p.image->height;
+            f.index = k;
+            f.time = time;
+            return onFrame(f);
+        },
+        onAudio);
 }
 
 bool IsVideoPath(const std::string& path) {
@@ -401,8 +457,11 @@ ClipResult EncodeClips(const Media& from, const Media& to, const ClipOptions& op
         return res;
     }
     std::string why;
-    res = RunClips(
-        from, to, options, [&](const Frame& f) { return encoder.AddVideo(f.pixels, f.index, why); },
+    res = RunPipeline(
+        from, to, options, encoder.TakesDecoded(),
+        [&](const Picture& p, std::int64_t k, double) {
+            return p.decoded ? encoder.AddDecoded(*p.decoded, k, why) : encoder.AddVideo(p.image->pixels.data(), k, why);
+        },
         [&](const AudioBlock& b) { return encoder.AddAudio(b.samples, b.frames, why); });
     if (!why.empty()) {
         res.cancelled = false;

@@ -38,6 +38,7 @@ bool IsVideoExtension(const std::string& ext) {
 }
 
 Encoder::~Encoder() {
+    sws_freeContext(decodedScale_);
     if (output_) {
         if (output_->pb) avio_closep(&output_->pb);
         avformat_free_context(output_);
@@ -120,7 +121,7 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
     c->framerate = rate;
     c->time_base = av_inv_q(rate);
     c->pix_fmt = pix;
-    c->thread_count = 0;
+    c->thread_count = 0;  // as the encoder chooses, as the ffmpeg program does
     const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
     const bool hd = format_.height >= 720 || format_.width >= 1280;
     if (rgb) {
@@ -294,6 +295,38 @@ bool Encoder::AddVideo(const std::uint32_t* pixels, std::int64_t index, std::str
     const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
     const int srcStride[4] = {c->width * 4, 0, 0, 0};
     sws_scale(scale_.get(), src, srcStride, 0, c->height, videoFrame_->data, videoFrame_->linesize);
+    videoFrame_->pts = index;
+    return Send(c, videoStream_, videoFrame_.get(), error);
+}
+
+bool Encoder::TakesDecoded() const {
+    return video_ && video_->width == format_.width && video_->height == format_.height;
+}
+
+bool Encoder::AddDecoded(const AVFrame& f, std::int64_t index, std::string& error) {
+    AVCodecContext* c = video_.get();
+    if (f.format == c->pix_fmt && f.width == c->width && f.height == c->height) {
+        FramePtr copy(av_frame_clone(&f));
+        if (!copy) {
+            error = "out of memory";
+            return false;
+        }
+        copy->pts = index;
+        copy->pict_type = AV_PICTURE_TYPE_NONE;  // the encoder chooses its own key frames
+        return Send(c, videoStream_, copy.get(), error);
+    }
+    decodedScale_ = sws_getCachedContext(decodedScale_, f.width, f.height, AVPixelFormat(f.format), c->width,
+                                         c->height, c->pix_fmt, SWS_BICUBIC, nullptr, nullptr, nullptr);
+    if (!decodedScale_ || av_frame_make_writable(videoFrame_.get()) < 0) {
+        error = "cannot convert the clip's pictures for the encoder";
+        return false;
+    }
+    const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(AVPixelFormat(f.format));
+    if (in && (in->flags & AV_PIX_FMT_FLAG_RGB) && c->colorspace != AVCOL_SPC_RGB)
+        sws_setColorspaceDetails(decodedScale_, sws_getCoefficients(SWS_CS_DEFAULT), 1,
+                                 sws_getCoefficients(c->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601),
+                                 0, 0, 1 << 16, 1 << 16);
+    sws_scale(decodedScale_, f.data, f.linesize, 0, f.height, videoFrame_->data, videoFrame_->linesize);
     videoFrame_->pts = index;
     return Send(c, videoStream_, videoFrame_.get(), error);
 }

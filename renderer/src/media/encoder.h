@@ -36,6 +36,11 @@ public:
     // temporary file and writes the header; false with a one-line reason.
     bool Open(const std::string& path, const VideoFormat& format, const EncodeOptions& options, std::string& error);
     bool AddVideo(const std::uint32_t* pixels, std::int64_t index, std::string& error);
+    // A decoded frame of the output size: sent as it is when it has the
+    // encoder's pixel format, else converted (no B, G, R, A on the way).
+    bool AddDecoded(const AVFrame& frame, std::int64_t index, std::string& error);
+    // True when the encoder's sides are the output's (no padding for 4:2:0).
+    bool TakesDecoded() const;
     bool AddAudio(const float* samples, int frames, std::string& error);
     // Flushes the encoders, writes the trailer and moves the file into place.
     bool Finish(std::string& error);
@@ -56,6 +61,7 @@ private:
     FramePtr videoFrame_, audioFrame_;
     PacketPtr packet_;
     ScalePtr scale_;
+    SwsContext* decodedScale_ = nullptr;
     ResamplePtr resample_;
     FifoPtr fifo_;
     std::int64_t audioPts_ = 0;

@@ -6,6 +6,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <thread>
 #include <cstring>
 #include <vector>
 
@@ -47,7 +48,8 @@ bool OpenDecoder(AVFormatContext* fmt, AVMediaType type, int& stream, CodecPtr& 
     }
     int r = avcodec_parameters_to_context(codec.get(), fmt->streams[stream]->codecpar);
     if (r >= 0) {
-        codec->thread_count = 0;  // as many as the decoder finds useful
+        // A few threads keep up with 1080p; each one more holds frames of its own.
+        codec->thread_count = std::min(4, int(std::max(1u, std::thread::hardware_concurrency())));
         codec->pkt_timebase = fmt->streams[stream]->time_base;
         r = avcodec_open2(codec.get(), decoder, nullptr);
     }
@@ -278,29 +280,47 @@ std::shared_ptr<const Image> VideoReader::Convert(const AVFrame& f, std::string&
     return img;
 }
 
-std::shared_ptr<const Image> VideoReader::FrameAt(double seconds, std::string& error) {
+Picture VideoReader::FrameAt(double seconds, bool asDecoded, std::string& error) {
     // A frame counts from its own instant on; a hair of slack absorbs the
     // rounding of two clocks that meet exactly.
     constexpr double kSlack = 1e-6;
     if (!haveCur_) {
-        if (!DecodeNext(error)) return nullptr;
+        if (!DecodeNext(error)) return {};
         if (!haveNext_) {
             error = "corrupt clip: no picture decodes";
-            return nullptr;
+            return {};
         }
         std::swap(cur_, next_);
         haveCur_ = true;
         lastTime_ = TimeOf(*cur_);
-        if (!DecodeNext(error)) return nullptr;
+        if (!DecodeNext(error)) return {};
     }
     while (haveNext_ && TimeOf(*next_) <= seconds + kSlack) {
         std::swap(cur_, next_);
         curImage_.reset();
+        curDecoded_.reset();
         lastTime_ = TimeOf(*cur_);
-        if (!DecodeNext(error)) return nullptr;
+        if (!DecodeNext(error)) return {};
+    }
+    Picture p;
+    if (asDecoded && cur_->width == width_ && cur_->height == height_) {
+        if (!curDecoded_) {
+            AVFrame* copy = av_frame_clone(cur_.get());  // shares the decoder's buffers
+            if (!copy) {
+                error = "out of memory";
+                return {};
+            }
+            curDecoded_ = std::shared_ptr<const AVFrame>(copy, [](const AVFrame* f) {
+                AVFrame* g = const_cast<AVFrame*>(f);
+                av_frame_free(&g);
+            });
+        }
+        p.decoded = curDecoded_;
+        return p;
     }
     if (!curImage_) curImage_ = Convert(*cur_, error);
-    return curImage_;
+    p.image = curImage_;
+    return p;
 }
 
 // ---- sound ------------------------------------------------------------------

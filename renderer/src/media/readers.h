@@ -16,14 +16,24 @@ namespace duvivu::media {
 // when there is no decodable video.
 bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::string& error);
 
+// A picture on its way through the pipeline: B, G, R, A at the output size,
+// or (where nothing draws on it and it already has the output size) the
+// decoded frame itself, for an encoder to take as it is.
+struct Picture {
+    std::shared_ptr<const Image> image;
+    std::shared_ptr<const AVFrame> decoded;
+    explicit operator bool() const { return image || decoded; }
+};
+
 // The pictures of a clip, resampled by time: FrameAt(t) is the latest frame
 // whose time is at most t (the first before it, the last after the end),
 // converted once to B, G, R, A and fitted to the output size.
 class VideoReader {
 public:
     bool Open(const std::string& path, int width, int height, Fit fit, std::string& error);
-    // Calls must come with non-decreasing t.
-    std::shared_ptr<const Image> FrameAt(double seconds, std::string& error);
+    // Calls must come with non-decreasing t.  With asDecoded, a frame of the
+    // output size comes as it was decoded.
+    Picture FrameAt(double seconds, bool asDecoded, std::string& error);
 
 private:
     bool DecodeNext(std::string& error);  // fills next_, or sets ended_
@@ -42,6 +52,7 @@ private:
     Fit fit_ = Fit::Contain;
     bool haveCur_ = false, haveNext_ = false, ended_ = false, draining_ = false;
     std::shared_ptr<const Image> curImage_;
+    std::shared_ptr<const AVFrame> curDecoded_;
     double lastTime_ = -1;
 };
 
