@@ -15,6 +15,7 @@
 #include <display/didada15d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
@@ -245,6 +246,12 @@ constexpr ShapeRow kShapes[] = {
 };
 static_assert(std::size(kShapes) == 80);
 
+constexpr auto kShapeCodes = [] {
+    std::array<std::uint32_t, std::size(kShapes)> codes{};
+    for (std::size_t i = 0; i < codes.size(); ++i) codes[i] = kShapes[i].code;
+    return codes;
+}();
+
 // ---- boxes --------------------------------------------------------------------
 
 // Box arithmetic is 32-bit and wraps as the machine's does; it is taken wide
@@ -386,6 +393,8 @@ void DrawBitmapOutline(HDC dc, const RECT& b, dz::BitmapHandle* bitmap, const RE
 }
 
 }  // namespace
+
+std::span<const std::uint32_t> ShapeCodes() { return kShapeCodes; }
 
 int DrawShapeOutline(HDC dc, std::uint32_t shape, const RECT* box, dz::BitmapHandle* bitmap, const RECT* reference,
                      COLORREF frameColor, std::uint32_t penStyle, std::int32_t penWidth) {

@@ -7,6 +7,7 @@
 #include <kernel/dizazi15d.h>
 
 #include <cstdint>
+#include <span>
 
 namespace duv {
 
@@ -17,5 +18,10 @@ namespace duv {
 // not 0).  Unknown codes draw nothing.  Always returns 1.
 int DrawShapeOutline(HDC dc, std::uint32_t shape, const RECT* box, dz::BitmapHandle* bitmap, const RECT* reference,
                      COLORREF frameColor, std::uint32_t penStyle, std::int32_t penWidth);
+
+// The eighty codes DrawShapeOutline draws, in the order of its table
+// (rectangles and ellipses, their sectors, the polygons, stars, the bitmap
+// outline last).
+std::span<const std::uint32_t> ShapeCodes();
 
 }  // namespace duv

@@ -89,12 +89,10 @@ int MirroredPagePeel(EffectBltContext& c, const EffectCode& effect) {
         HDC mirrorDC = result == ResultSuccess && old ? dz::GetBitmapDC(&mirror) : nullptr;
         if (mirrorDC) {
             const std::int64_t limit = effect.offset == 4 ? 0 : std::int64_t(w) + h + 1;
-            for (std::int64_t d = 0; d < limit; d += c.grain) {
-                result = PeelCornerMirrored(c, effect.offset, area, composition.DC(), mirrorDC, kCorner[effect.offset % 4], d);
-                if (result != ResultSuccess) break;
-                ShowComposition(c, composition.DC());
-                Delay(c.delay);
-            }
+            result = SweepOffscreen(c, composition.DC(), limit, [&](std::int64_t d) {
+                return PeelCornerMirrored(c, effect.offset, area, composition.DC(), mirrorDC,
+                                          kCorner[effect.offset % 4], d);
+            });
             Transfer(c, 0, 0, w, h);
             dz::ReleaseBitmapDC(&mirror);
         }

@@ -1,10 +1,10 @@
-// Geometry shared by the page peels, the peels with a mirrored flap and the
-// sliding swaps: the areas a transfer rectangle is split into, and a
+// Geometry shared by the page peels and the peels with a mirrored flap: a
 // corner's box, fold and flap at a sweep position.
 #pragma once
 
 #include "common/effect/context.h"
 #include "common/effect/memory_surface.h"
+#include "offscreen.h"
 
 #include <kernel/dizazi15d.h>
 
@@ -12,13 +12,6 @@
 #include <cstdint>
 
 namespace duv {
-
-// One area of a peel or swap, in rectangle coordinates, and where its
-// pixels are read in the source.
-struct EffectArea {
-    std::int32_t x, y, width, height;
-    std::int32_t srcX, srcY;
-};
 
 // Peel corners as the codes number them.
 enum PeelCornerId { kTopLeft = 1, kBottomLeft = 2, kTopRight = 3, kBottomRight = 4 };
@@ -98,20 +91,5 @@ private:
     HDC composition_;
     TrackedRegion region_;
 };
-
-// The composition buffer of the off-screen families: a memory DC and bitmap
-// compatible with the destination, of the rectangle's size, filled with
-// what the destination rectangle shows.  ResultFailure when it cannot be
-// made.
-inline int CreateComposition(const EffectBltContext& c, MemorySurface& buffer) {
-    if (int r = buffer.Create(c.destDC, c.width, c.height); r != ResultSuccess) return r;
-    BitBlt(buffer.DC(), 0, 0, c.width, c.height, c.destDC, c.destX, c.destY, SRCCOPY);
-    return ResultSuccess;
-}
-
-// One finished step: the whole buffer to the destination rectangle.
-inline void ShowComposition(const EffectBltContext& c, HDC composition) {
-    BitBlt(c.destDC, c.destX, c.destY, c.width, c.height, composition, 0, 0, c.rop);
-}
 
 }  // namespace duv

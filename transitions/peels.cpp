@@ -86,17 +86,13 @@ int PagePeel(EffectBltContext& c, const EffectCode& effect) {
     MemorySurface composition;
     if (CreateComposition(c, composition) != ResultSuccess) return ResultFailure;
 
-    int result = ResultSuccess;
-    for (std::int64_t d = 0; d < limit && result == ResultSuccess; d += c.grain) {
-        for (const PeeledArea& p : areas) {
-            result = PeelCornerWhite(c, p.area, composition.DC(), p.corner, d);
-            if (result != ResultSuccess) break;
-        }
-        if (result != ResultSuccess) break;  // this step is not shown
-        ShowComposition(c, composition.DC());
-        Delay(c.delay);
-    }
-    // The sweep need not end on the last pixel: the source completes it.
+    const int result = SweepOffscreen(c, composition.DC(), limit, [&](std::int64_t d) {
+        for (const PeeledArea& p : areas)
+            if (int r = PeelCornerWhite(c, p.area, composition.DC(), p.corner, d); r != ResultSuccess) return r;
+        return int(ResultSuccess);
+    });
+    // The sweep need not end on the last pixel (nor, after a failed step, go
+    // on to it): the source completes it.
     Transfer(c, 0, 0, c.width, c.height);
     return result;
 }

@@ -4,7 +4,7 @@
 // carries it completely off the rectangle to the side or downwards.
 #include "common/effect/routines.h"
 #include "common/effect/step_frame.h"
-#include "peel_geometry.h"
+#include "offscreen.h"
 
 #include <duvivu15r.h>
 
@@ -27,20 +27,20 @@ int SpiralThrow(EffectBltContext& c, const EffectCode& effect) {
     // The frame count is fixed by the spiral; N is an estimate, usually
     // larger, so the reports end below 100.
     StepFrame frame;
-    int result = frame.Begin(std::uint32_t((std::int64_t(g) + H + W - 1) / g));
-    for (int k = 0; result == kGoOn; ++k) {
-        const double angle = k * 0.3490658503888889;  // k * pi / 9 with pi = 3.1415926535
-        const std::int64_t t = std::int64_t(std::cos(angle) * g * k);
-        const std::int64_t u = std::int64_t(std::sin(angle) * g * k);
-        BitBlt(frameBuffer.DC(), 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
-        BitBlt(frameBuffer.DC(), int(mirrored ? -t : t), int(u), W, H, old.DC(), 0, 0, SRCCOPY);
-        ShowComposition(c, frameBuffer.DC());
-        result = frame.Report();
-        if (result != kGoOn) break;
-        Delay(c.delay);
-        if (t > W || u > H) break;
-    }
-    return result;
+    if (int r = frame.Begin(std::uint32_t((std::int64_t(g) + H + W - 1) / g)); r != kGoOn) return r;
+    // Frame k: the new picture, and over it the old one at its offset; the
+    // frame that carries the old picture off the rectangle is the last.
+    std::int64_t t = 0, u = 0;
+    return RunOffscreenSteps(
+        c, frameBuffer.DC(), &frame, [&](std::int64_t k) { return k == 0 || (t <= W && u <= H); },
+        [&](std::int64_t k) {
+            const double angle = double(k) * 0.3490658503888889;  // k * pi / 9 with pi = 3.1415926535
+            t = std::int64_t(std::cos(angle) * g * double(k));
+            u = std::int64_t(std::sin(angle) * g * double(k));
+            BitBlt(frameBuffer.DC(), 0, 0, W, H, c.srcDC, c.srcX, c.srcY, c.rop);
+            BitBlt(frameBuffer.DC(), int(mirrored ? -t : t), int(u), W, H, old.DC(), 0, 0, SRCCOPY);
+            return ResultSuccess;
+        });
 }
 
 }  // namespace duv

@@ -6,7 +6,7 @@
 // whole; no progress is reported.
 #include "common/effect/routines.h"
 #include "common/effect/step_frame.h"
-#include "peel_geometry.h"
+#include "offscreen.h"
 
 #include <duvivu15r.h>
 
@@ -73,17 +73,16 @@ int SlidingSwap(EffectBltContext& c, const EffectCode& effect) {
     if (CreateComposition(c, old) != ResultSuccess) return ResultFailure;
     if (composition.Create(c.destDC, c.width, c.height) != ResultSuccess) return ResultFailure;
     const SwapAxis axis{c, area, composition.DC(), old.DC(), rows};
-    std::int64_t e = E;
-    for (std::int64_t d = 0; d < E; d += c.grain) {
-        // e is used only while d <= E / 2, where it stays within 32 bits.
+    SweepOffscreen(c, composition.DC(), E, [&](std::int64_t d) {
+        // e falls by eStep a step; it is used only while d <= E / 2, where
+        // it stays within 32 bits.
+        const std::int64_t e = E - d / c.grain * eStep;
         if (fromFar)
             SwapFromFarEdge(axis, E, int(d), int(e));
         else
             SwapFromNearEdge(axis, E, int(d), int(e));
-        ShowComposition(c, composition.DC());
-        e -= eStep;
-        Delay(c.delay);
-    }
+        return ResultSuccess;
+    });
     Transfer(c, 0, 0, c.width, c.height);
     return ResultSuccess;
 }

@@ -8,6 +8,8 @@
 #include <kernel/dizazi15d.h>
 
 #include "dib.h"
+#include "painting/fills.h"
+#include "shapes3d/shape_outline.h"
 
 #include <algorithm>
 #include <array>
@@ -26,33 +28,17 @@ RECT RectOr(const std::optional<Rect>& r, int width, int height) {
     return r ? ToRect(*r) : RECT{0, 0, width, height};
 }
 
-constexpr auto kGradientStyles = [] {
-    std::array<int, 36> codes{};
-    std::size_t n = 0;
-    for (int c = 1000; c <= 1015; ++c) codes[n++] = c;  // linear, diagonal, mirrored
-    for (int c = 2000; c <= 2007; ++c) codes[n++] = c;  // corners
-    for (int c : {3000, 3001, 4000, 4001}) codes[n++] = c;  // concentric rectangles, ellipses
-    for (int c = 5000; c <= 5007; ++c) codes[n++] = c;  // angular sweeps
+// The library's own lists: every gradient style in ascending order, and
+// the shape codes sorted for the sheet.
+const std::vector<int> kGradientStyles = [] {
+    std::vector<int> codes;
+    for (const duv::GradientStyle& g : duv::GradientStyles()) codes.push_back(int(g.code));
     return codes;
 }();
 
-constexpr auto kShapeCodes = [] {
-    std::array<int, 80> codes{};
-    std::size_t n = 0;
-    const auto range = [&](int first, int last) {
-        for (int c = first; c <= last; ++c) codes[n++] = c;
-    };
-    range(1000, 1001);    // squares
-    range(2000, 2001);    // rectangles
-    range(3000, 3003);    // parallelograms
-    range(4000, 4003);    // trapezoids
-    range(5000, 5011);    // triangles
-    range(6000, 6005);    // octagon, diamond, pentagon, hexagon, line, bitmap outline
-    range(7000, 7012);    // circle and its sectors
-    range(8000, 8012);    // ellipse and its sectors
-    range(9000, 9005);    // stars
-    range(10000, 10002);  // crosses
-    range(11000, 11014);  // arrows
+const std::vector<int> kShapeCodes = [] {
+    std::vector<int> codes(duv::ShapeCodes().begin(), duv::ShapeCodes().end());
+    std::sort(codes.begin(), codes.end());
     return codes;
 }();
 

@@ -4,8 +4,11 @@
 // text and shapes).  Every command is a file of its own under commands/,
 // named in one table; this file builds the parser from that table and runs
 // the one command given.
+#include "cli/completion.h"
 #include "cli/job.h"
 #include "commands/commands.h"
+
+#include <duvivu/render.h>
 
 #include <CLI/CLI.hpp>
 
@@ -19,8 +22,14 @@ using namespace duvivu::cli;
 int main(int argc, char** argv) {
     InstallSignalHandlers();
     CLI::App app{"duvivu: renders DUVIVU15R transitions between two pictures, and the library's gradients, fills, "
-                 "bitmaps, 3-D text and shapes, into pictures and animations"};
+                 "bitmaps, 3-D text and shapes, into pictures and animations",
+                 "duvivu"};
     app.require_subcommand(1);
+    std::string versions = duvivu::Versions();
+    versions.pop_back();  // the parser ends the text with its own newline
+    app.set_version_flag("--version", "duvivu " + std::string(DUVIVU_VERSION) + "\n" + versions);
+    // Every command's options at once: what the man page is made from.
+    app.set_help_all_flag("--help-all", "print the help of every command");
 
     std::vector<std::pair<CLI::App*, CommandRun>> commands;
     for (const Command& c : Commands()) {
@@ -29,6 +38,11 @@ int main(int argc, char** argv) {
     }
 
     const std::string first = argc > 1 ? argv[1] : "";
+    // The build writes the shell completion with this (it is not in --help).
+    if (first == "--bash-completion" && argc == 2) {
+        std::cout << BashCompletion(app);
+        return 0;
+    }
     bool known = first.empty() || first[0] == '-';
     std::string names;
     const auto all = Commands();
@@ -45,6 +59,8 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
         std::string what = e.what();

@@ -130,6 +130,9 @@ std::string PacedRun::Open(int width, int height) {
     if (std::string e = CheckSize(width, height); !e.empty()) return e;
     if (!from_.Create(width, height) || !screen_.Create(width, height))
         return "the GDI cannot make the pictures' bitmaps";
+    // The library stretches with whatever mode its caller set; the screen's
+    // default would AND shrunk pixels together.
+    SetStretchBltMode(screen_.dc, t_.stretchMode);
     return {};
 }
 

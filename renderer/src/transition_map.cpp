@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <pthread.h>
+#include <time.h>
+
 namespace duvivu {
 namespace {
 
@@ -56,6 +59,11 @@ struct Piece {
     std::uint32_t value;  // the first source index, or the colour (0x00RRGGBB)
 };
 
+double CpuSeconds(clockid_t clock) {
+    timespec ts{};
+    return clock_gettime(clock, &ts) == 0 ? double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9 : 0.0;
+}
+
 inline std::uint32_t SwapRB(std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
 inline std::uint32_t Opaque(std::uint32_t bgrx, PixelOrder order) {
     return 0xFF000000u | (order == PixelOrder::RGBA ? SwapRB(bgrx) : bgrx) & 0x00FFFFFFu;
@@ -66,8 +74,10 @@ inline std::uint32_t Opaque(std::uint32_t bgrx, PixelOrder order) {
 // read that reaches the instant asked for, until the next request.
 class TaggedRun final : public detail::Sampler {
 public:
-    TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, const detail::Span& span)
-        : t_(t), run_(t_, transfer_) {
+    // The CPU time of its thread is added to *retiredCpu when it goes.
+    TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, const detail::Span& span,
+              double* retiredCpu)
+        : t_(t), run_(t_, transfer_), retiredCpu_(retiredCpu) {
         error_ = run_.Open(width, height);
         if (error_.empty() && !to_.Create(width, height)) error_ = "the GDI cannot make the pictures' bitmaps";
         if (!error_.empty()) return;
@@ -87,8 +97,17 @@ public:
         }
         cv_.notify_all();
         if (thread_.joinable()) thread_.join();
+        *retiredCpu_ += cpu_;
     }
     const std::string& error() const { return error_; }
+
+    // The CPU time its thread has used so far.
+    double Cpu() {
+        std::lock_guard lock(m_);
+        clockid_t clock;
+        if (done_ || !thread_.joinable() || pthread_getcpuclockid(thread_.native_handle(), &clock) != 0) return cpu_;
+        return CpuSeconds(clock);
+    }
 
     // Holds the run at the first clock read at or after `instant` (kNever:
     // at its end).  Returns false when the run has passed that instant and
@@ -138,7 +157,9 @@ private:
             first = want_;
         }
         const int r = run_.Play(span_.delay, span_.clock, false, first, *this);
+        const double cpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         std::lock_guard lock(m_);
+        cpu_ = cpu;
         result_ = r;
         done_ = true;
         cv_.notify_all();
@@ -150,6 +171,8 @@ private:
     Dib to_;
     std::string error_;
     detail::Span span_;
+    double* retiredCpu_;
+    double cpu_ = 0;
 
     std::thread thread_;
     std::mutex m_;
@@ -195,6 +218,7 @@ struct TransitionMap::Impl {
     const TagCode code;
     std::string error;
     Stats stats;
+    double retiredCpu = 0;  // of tagged runs gone
 
     bool measured = false;
     detail::Span span;
@@ -251,8 +275,8 @@ bool TransitionMap::Impl::StartTagged() {
     a.reset();
     ++stats.restarts;
     piecesAt = -2;
-    a = std::make_unique<TaggedRun>(t, width, height, code, false, span);
-    b = std::make_unique<TaggedRun>(t, width, height, code, true, span);
+    a = std::make_unique<TaggedRun>(t, width, height, code, false, span, &retiredCpu);
+    b = std::make_unique<TaggedRun>(t, width, height, code, true, span, &retiredCpu);
     if (!a->error().empty()) error = a->error();
     if (!b->error().empty()) error = b->error();
     return error.empty();
@@ -386,7 +410,11 @@ TransitionMap::~TransitionMap() = default;
 const std::string& TransitionMap::error() const { return impl_->error; }
 int TransitionMap::width() const { return impl_->width; }
 int TransitionMap::height() const { return impl_->height; }
-TransitionMap::Stats TransitionMap::stats() const { return impl_->stats; }
+TransitionMap::Stats TransitionMap::stats() const {
+    Stats s = impl_->stats;
+    s.taggedCpuSeconds = impl_->retiredCpu + (impl_->a ? impl_->a->Cpu() : 0) + (impl_->b ? impl_->b->Cpu() : 0);
+    return s;
+}
 
 bool TransitionMap::ComposesColours(const Transition& t) {
     return (t.effect >= 24000 && t.effect <= 24002) || t.transparentColor.has_value() || ((t.rop >> 16) & 0xFF) != 0xCC;

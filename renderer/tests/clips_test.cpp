@@ -134,6 +134,50 @@ TEST_F(Clips, FromUntilTheOffsetTheWipeOverMovingPicturesThenTo) {
     }
 }
 
+// Frame i of the transition over two moving clips is what a real run of the
+// effect shows as frame i when it joins that moment's two pictures, in the
+// families whose pixels are moved, where the effect combines pixels
+// (a shrinking stretch), and where it composes colours (the fade).
+TEST_F(Clips, TransitionFramesAreTheRealRunsForEachMomentsPair) {
+    auto from = OpenClip(dir / "from.mkv", Numbered(FromPixel, 12, 10));
+    auto to = OpenClip(dir / "to.mkv", Numbered(ToPixel, 10, 10));
+    ASSERT_TRUE(from && to);
+    struct Case {
+        const char* name;
+        int effect;
+        std::uint32_t delay;
+    };
+    const Case cases[] = {
+        {"wipe", 2000, 0},   {"dissolve", 12005, 0}, {"push", 5000, 0},   {"iris", 15000, 0},
+        {"stretch", 8001, 0}, {"fade", 24000, 0},     {"slow steps", 6002, 40},
+    };
+    constexpr std::int64_t O = 3, n = 6;
+    for (const Case& c : cases) {
+        ClipOptions o;
+        o.transition.effect = c.effect;
+        o.transition.delay = c.delay;
+        o.offset = 0.3;
+        o.duration = 0.6;
+        ClipResult r;
+        const std::vector<Image> frames = Collect(*from, *to, o, nullptr, r);
+        ASSERT_TRUE(r.ok()) << c.name << ": " << r.error;
+        ASSERT_EQ(frames.size(), 13u) << c.name;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const Image a = Picture(FromPixel, int(O + i)), b = Picture(ToPixel, int(i));
+            Timing timing;
+            timing.fps = 10;
+            timing.duration = double(n) / timing.fps;
+            Image real;
+            ASSERT_TRUE(RunTransition(a, b, o.transition, timing, [&](const Frame& f) {
+                            if (f.index < i) return true;
+                            real = Image{f.width, f.height, {f.pixels, f.pixels + f.width * f.height}};
+                            return false;
+                        }).error.empty());
+            EXPECT_TRUE(SameRgb(frames[std::size_t(O + i)], real)) << c.name << ", transition frame " << i;
+        }
+    }
+}
+
 // The transition frames of two stills, whether encoded as clips or given as
 // pictures, are render's frames of the two pictures.
 TEST_F(Clips, StillsGiveRendersFrames) {

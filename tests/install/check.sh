@@ -24,4 +24,7 @@ c++ -std=c++20 -o "$prefix/api_example_pc" "$prefix/check/api_example.cpp" \
 "$prefix/bin/duvivu" list --family waves >/dev/null
 "$prefix/bin/duvivu" render -q --size 64x48 --fps 5 --duration 1 -o "$prefix/out.webp"
 test -s "$prefix/out.webp"
+# Its man page and its bash completion.
+grep -q -- 'stretch\\-mode' "$prefix/share/man/man1/duvivu.1"
+grep -q '^complete .* duvivu$' "$prefix/share/bash-completion/completions/duvivu"
 echo "installed package: the C library, the C++ API (CMake and pkg-config) and duvivu run from $prefix"

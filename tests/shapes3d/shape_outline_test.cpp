@@ -17,14 +17,9 @@ using namespace gdi;
 using duvtest::Canvas;
 using soft::OpKind;
 
-constexpr std::uint32_t kAllCodes[] = {
-    1000, 1001, 2000, 2001, 7000, 8000, 7001, 7002, 7003, 7004, 7005, 7006, 7007, 7008, 7009, 7010,
-    7011, 7012, 8001, 8002, 8003, 8004, 8005, 8006, 8007, 8008, 8009, 8010, 8011, 8012, 3000, 3001,
-    3002, 3003, 4000, 4001, 4002, 4003, 5000, 5001, 5002, 5003, 5004, 5005, 5006, 5007, 5008, 5009,
-    5010, 5011, 6001, 6003, 10000, 10001, 10002, 11000, 11001, 11002, 11003, 11004, 11005, 11006, 11007, 11008,
-    11009, 11010, 11011, 11012, 11013, 11014, 6000, 6002, 9001, 6004, 9000, 9002, 9003, 9004, 9005, 6005,
-};
-static_assert(std::size(kAllCodes) == 80);
+// The outline's own list; the expectations below are keyed by code and
+// cover every one of them.
+const std::span<const std::uint32_t> kAllCodes = duv::ShapeCodes();
 
 struct Call {
     OpKind kind;
@@ -93,6 +88,21 @@ TEST(ShapeOutline, DrawsTheExampleCallsExactly) {
         EXPECT_EQ(calls[0].kind, e.kind);
         EXPECT_EQ(Pairs(calls[0].points), e.points);
     }
+}
+
+TEST(ShapeOutline, TheTableHoldsEachOfTheEightyCodesOnce) {
+    // Squares, rectangles, parallelograms, trapezoids, triangles, the other
+    // polygons and the bitmap, circles, ellipses, stars, crosses, arrows.
+    constexpr std::pair<std::uint32_t, std::uint32_t> kRanges[] = {
+        {1000, 1001}, {2000, 2001}, {3000, 3003}, {4000, 4003}, {5000, 5011},   {6000, 6005},
+        {7000, 7012}, {8000, 8012}, {9000, 9005}, {10000, 10002}, {11000, 11014},
+    };
+    std::vector<std::uint32_t> want;
+    for (auto [first, last] : kRanges)
+        for (std::uint32_t c = first; c <= last; ++c) want.push_back(c);
+    std::vector<std::uint32_t> have(kAllCodes.begin(), kAllCodes.end());
+    std::sort(have.begin(), have.end());
+    EXPECT_EQ(have, want);
 }
 
 TEST(ShapeOutline, UnknownCodesDrawNothing) {

@@ -9,6 +9,7 @@
 // a wrong generation.  Slots live in fixed-size chunks that are never moved
 // or freed, so Lookup reads them without a lock while Register (under the
 // mutex) appends chunks.
+#include "handles.h"
 #include "raster.h"
 #include "state.h"
 

@@ -66,6 +66,10 @@ struct Transition {
     std::uint32_t edgeBarColor = 0xFFFFFF;
     std::uint32_t rop = 0x00CC0020;  // SRCCOPY
     std::optional<Rect> rect;        // the part of the picture that changes; all of it when empty
+    // The stretch mode of the screen while the effect runs (the stretches
+    // and zooms shrink through it): HALFTONE averages, so photographs stay
+    // smooth; the library itself keeps whatever mode its caller set.
+    int stretchMode = gdi::HALFTONE;
 };
 
 struct Progress {
@@ -178,5 +182,10 @@ EffectInfo DescribeEffect(int code);
 // True when the library will run `code` as a plain copy although the caller
 // asked for something else: an unknown code or one whose family is not built.
 bool RunsAsPlainCopy(int code);
+
+// ---- versions ---------------------------------------------------------------
+// "DUVIVU15R x.y.z", then a line of the image libraries and one of FFmpeg's,
+// with their versions.
+std::string Versions();
 
 }  // namespace duvivu

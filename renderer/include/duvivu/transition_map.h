@@ -68,6 +68,9 @@ public:
         std::int64_t replayed = 0;  // frames gathered through the map
         std::int64_t realRuns = 0;  // frames made by a real run
         std::int64_t restarts = 0;  // tagged runs started (again)
+        // CPU time of the threads the tagged runs play on; what Compose
+        // spends on the caller's thread is the caller's to measure.
+        double taggedCpuSeconds = 0;
     };
     Stats stats() const;
 

@@ -4,6 +4,7 @@
 
 #include "progress_bar.h"
 #include "../sinks/sink.h"
+#include "../sinks/write.h"
 #include "../temp_file.h"
 
 #include <duvivu/defaults.h>
@@ -139,6 +140,16 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
         if (!r) return Usage("--rop '" + job.ropText + "': expected a name like SRCINVERT or a code like 0x00660046");
         t.rop = *r;
     }
+    const std::pair<const char*, int> modes[] = {{"halftone", gdi::HALFTONE},
+                                                 {"coloroncolor", gdi::COLORONCOLOR},
+                                                 {"blackonwhite", gdi::BLACKONWHITE},
+                                                 {"whiteonblack", gdi::WHITEONBLACK}};
+    bool modeKnown = false;
+    for (const auto& [name, mode] : modes)
+        if (job.stretchModeText == name) t.stretchMode = mode, modeKnown = true;
+    if (!modeKnown)
+        return Usage("--stretch-mode '" + job.stretchModeText +
+                     "': expected halftone, coloroncolor, blackonwhite or whiteonblack");
     if (job.fitText == "contain") {
         job.fit = Fit::Contain;
     } else if (job.fitText == "cover") {
@@ -156,6 +167,11 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
     if (job.frame && *job.frame < 0) return Usage("--frame must be 0 or more");
     if (job.frame && (IsSequencePath(job.output) || std::filesystem::path(job.output).extension() != ".png"))
         return Usage("--frame K picks one frame for a .png output");
+    const bool webp = !IsSequencePath(job.output) && Extension(job.output) == ".webp";
+    if ((job.quality || job.lossy) && !webp) return Usage("--quality and --lossy are for a .webp output");
+    if (job.quality && !(*job.quality >= 0 && *job.quality <= 100)) return Usage("--quality must be 0 to 100");
+    if (job.lossy && !job.quality) job.quality = 75;
+    if (job.threads < 0 || job.threads > 256) return Usage("--threads must be 0 (chosen for the machine) to 256");
     return std::nullopt;
 }
 
@@ -199,6 +215,8 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     sc.height = height;
     sc.paletteSources = std::move(paletteSources);
     sc.encode = job.encode;
+    sc.webpQuality = job.quality ? int(std::lround(*job.quality)) : -1;
+    sc.threads = job.threads;
     if (t.edgeBarWidth > 0) sc.fixedColors.push_back(t.edgeBarColor);
     std::string error;
     std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
@@ -341,6 +359,9 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--transparent", job.transparentText, "colour #rrggbb of TO that lets FROM show through");
     cmd->add_option("--edge-bar", job.edgeBarText, "bar ahead of a moving edge: WIDTH[:#rrggbb] (white)");
     cmd->add_option("--rop", job.ropText, "raster operation: SRCCOPY, SRCINVERT, ... or 0xHEX");
+    cmd->add_option("--stretch-mode", job.stretchModeText,
+                    "how the stretches and zooms shrink: halftone (averages, default), coloroncolor (drops), "
+                    "blackonwhite (ANDs), whiteonblack (ORs)");
     cmd->add_option("--rect", job.rectText, "X,Y,W,H: only this part of the picture changes");
     cmd->add_option("--fps", job.timing.fps, "output frames per second (default 30; between clips FROM's rate)")
         ->each([&job](const std::string&) { job.fpsGiven = true; });
@@ -356,6 +377,10 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--crf", job.encode.crf, "video quality, lower is better (default 18; VP9 32)");
     cmd->add_option("--preset", job.encode.preset, "the encoder's preset (default veryfast; VP9: realtime)");
     cmd->add_option("--pix-fmt", job.encode.pixelFormat, "video pixel format (default yuv420p)");
+    cmd->add_flag("--lossy", job.lossy, "a .webp output: lossy (quality 75) instead of lossless");
+    cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
+    cmd->add_option("--threads", job.threads,
+                    "threads encoding a .webp output (default 0: as many as help, up to 3)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }

@@ -24,6 +24,7 @@ struct RenderJob {
     Transition transition;
     Timing timing;
     std::string effectText = "12005";  // a code, or "none": the finished picture at once
+    std::string stretchModeText = "halftone";
     std::string sizeText, fitText = "contain", transparentText, edgeBarText, ropText, rectText, frameText;
     Fit fit = Fit::Contain;
     std::optional<long long> frame;
@@ -32,6 +33,9 @@ struct RenderJob {
     std::optional<double> offset;  // render between clips: seconds into FROM
     bool noAudio = false, stats = false;
     EncodeOptions encode;  // video outputs
+    std::optional<double> quality;  // .webp outputs: lossy at this quality (--lossy: 75); lossless without
+    bool lossy = false;
+    int threads = 0;  // threads encoding a .webp output; 0: as many as help
     bool overwrite = false, quiet = false;
 };
 

@@ -17,7 +17,9 @@ constexpr Command kCommands[] = {
     {"shape", "one of the eighty three-dimensional shapes (Qor_EfxDraw3dShape)", ShapeOptions},
     {"shapes", "every shape code on one contact sheet, labelled", ShapesOptions},
     {"list", "list every effect code with its family and description", ListOptions},
-    {"demo", "render one transition of every built family into DIR with an index.html", DemoOptions},
+    {"demo", "render one transition of every family, a gradient, a fill, 3-D text and a shape into DIR with an index.html", DemoOptions},
+    {"gallery", "a static web site of every listed code with an animated preview, and stills of the drawings",
+     GalleryOptions},
 };
 
 }  // namespace

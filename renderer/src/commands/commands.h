@@ -28,6 +28,6 @@ struct Command {
 std::span<const Command> Commands();
 
 CommandOptions RenderOptions, GradientOptions, FillOptions, PaintOptions, TextOptions, ShapeOptions, ShapesOptions,
-    ListOptions, DemoOptions;
+    ListOptions, DemoOptions, GalleryOptions;
 
 }  // namespace duvivu::cli

@@ -1,11 +1,17 @@
-// demo: one transition of every built family into DIR, with an index.html.
+// demo: one transition of every family into DIR, then a gradient, a fill,
+// 3-D text and a shape each brought on through a transition, with an
+// index.html.
 #include "commands.h"
 
+#include "../cli/fills.h"
 #include "../cli/job.h"
 #include "../effects_list.h"
 
+#include <duvivu/drawings.h>
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,12 +42,65 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
         html += "<figure><img src=\"" + name + "\" alt=\"effect " + std::to_string(d.code) + "\"><figcaption>" +
                 std::to_string(d.code) + " " + d.family + ": " + d.description + "</figcaption></figure>\n";
     }
+    // The drawing services, each through a transition of its own.
+    struct Drawn {
+        const char* name;
+        int effect;
+        const char* caption;
+    };
+    static constexpr Drawn kDrawn[] = {
+        {"gradient-1012", 12005, "gradient 1012 (corners to the diagonal), through the cell dissolve 12005"},
+        {"fill-6", 2000, "fill 6 (diagonal cross hatch), through the wipe 2000"},
+        {"text-10", 15001, "3-D text, style 10, through the circle iris 15001"},
+        {"shape-2000", 3001, "shape 2000 with a bevel and a shadow, through the box wipe 3001"},
+    };
+    html += "<h2>Drawings</h2>\n";
+    for (const Drawn& d : kDrawn) {
+        RenderJob job = base;
+        const std::string name = std::string(d.name) + "." + format;
+        job.output = (std::filesystem::path(dir) / name).string();
+        job.effectText = std::to_string(d.effect);
+        job.overwrite = true;
+        if (!base.quiet && ::isatty(2)) std::fprintf(stderr, "duvivu: %s\n", d.name);
+        const std::string what = d.name;
+        std::optional<Failure> f;
+        if (what.starts_with("gradient") || what.starts_with("fill")) {
+            FillJob fj;
+            fj.job = std::move(job);
+            fj.gradient = what.starts_with("gradient");
+            fj.style = fj.gradient ? "1012" : "6";
+            fj.colors = fj.gradient ? "#000080,#00c0ff" : "#f0e0b0,#204080";
+            f = Fill(fj);
+        } else {
+            if ((f = CheckTransition(job))) return f;
+            Image canvas;
+            if ((f = Canvas(job, "#c0c0c0", "--background", nullptr, canvas))) return f;
+            if (what.starts_with("text")) {
+                TextRequest req;
+                req.text = "DUVIVU";
+                req.style = 10;
+                req.font = FontRequest{"DejaVu Sans", true, false, std::max(12, canvas.height / 4)};
+                f = Reveal(job, std::move(canvas), TextDrawing(req), "text");
+            } else {
+                ShapeRequest req;
+                req.shape = 2000;
+                const int side = std::min(canvas.width, canvas.height) * 3 / 4;
+                req.rect = Rect{(canvas.width - side) / 2, (canvas.height - side) / 2, side, side};
+                req.outer = Bevel{1, std::max(1, side / 40), 0xFFFFFF, 0x404040};
+                req.shadowX = req.shadowY = std::max(1, side / 30);
+                f = Reveal(job, std::move(canvas), ShapeDrawing(req), "shape");
+            }
+        }
+        if (f) return f;
+        html += "<figure><img src=\"" + name + "\" alt=\"" + d.name + "\"><figcaption>" + d.caption +
+                "</figcaption></figure>\n";
+    }
     const std::string index = (std::filesystem::path(dir) / "index.html").string();
     std::ofstream out(index, std::ios::trunc);
     out << html;
     out.close();
     if (!out) return Failure{kExitFailure, "cannot write '" + index + "'"};
-    std::printf("%s: %zu transitions\n", index.c_str(), codes.size());
+    std::printf("%s: %zu transitions and %zu drawings\n", index.c_str(), codes.size(), std::size(kDrawn));
     return std::nullopt;
 }
 

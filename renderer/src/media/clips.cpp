@@ -8,11 +8,11 @@
 // Each arrow is a BoundedQueue of a few frames.  Frames are shared, not
 // copied: a clip slower than the output hands the same picture on twice.
 #include <duvivu/media.h>
+#include <duvivu/transition_map.h>
 
 #include "../bounded_queue.h"
 #include "encoder.h"
 #include "readers.h"
-#include "transition_frame.h"
 
 #include <cerrno>
 #include <cmath>
@@ -205,9 +205,13 @@ private:
         queue.Close();
     }
 
+    // The transition's frames come from a TransitionMap: one run of the
+    // effect on tagged pictures tells where every pixel of each frame comes
+    // from, and each new pair of pictures is gathered through it (frames the
+    // effect blends are made by a real run on that pair).
     void Compose() {
         const std::int64_t O = plan_.offsetFrames, n = plan_.transitionFrames;
-        std::string why;
+        std::unique_ptr<TransitionMap> map;
         for (std::int64_t k = 0; k < plan_.totalFrames && !stop_.load(); ++k) {
             std::optional<Picture> out;
             if (k < O) {
@@ -217,14 +221,22 @@ private:
             } else {
                 std::optional<Picture> a = fromQueue_.Pop(), b = toQueue_.Pop();
                 if (!a || !b) break;
-                auto frame = std::make_shared<Image>();
                 const double started = ThreadCpuSeconds();
-                const bool made = media::TransitionFrame(*a->image, *b->image, k - O, n, options_.transition, plan_.fps,
-                                                         &stop_, *frame, why);
+                if (!map) {
+                    map = std::make_unique<TransitionMap>(options_.transition, plan_.width, plan_.height, n);
+                    if (!map->error().empty()) return Fail("the transition: " + map->error());
+                }
+                auto frame = std::make_shared<Image>();
+                frame->width = plan_.width;
+                frame->height = plan_.height;
+                frame->pixels.resize(std::size_t(plan_.width) * std::size_t(plan_.height));
+                const bool made =
+                    map->Compose(k - O, n, a->image->pixels.data(), b->image->pixels.data(), frame->pixels.data());
                 transitionSeconds_ += ThreadCpuSeconds() - started;
-                if (!made) {
-                    if (!why.empty()) Fail("the transition: " + why);
-                    break;
+                if (!made) return Fail("the transition: " + map->error());
+                if (k + 1 == O + n) {  // its last frame: the map's threads are done
+                    transitionSeconds_ += map->stats().taggedCpuSeconds;
+                    map.reset();
                 }
                 out = Picture{std::move(frame), nullptr};
             }

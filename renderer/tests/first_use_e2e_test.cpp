@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <set>
 
 namespace duvivu::test {
@@ -85,6 +86,72 @@ TEST_F(RendererTool, RefusedValuesNameTheirRange) {
         EXPECT_EQ(r.err, std::string("duvivu: ") + c.message + "\n");
         EXPECT_FALSE(std::filesystem::exists(out));
     }
+}
+
+// The stretching reveal squeezes TO into the part shown so far.  Under the
+// default stretch mode (halftone) a horizontal grey ramp stays a ramp: every
+// shown pixel lies between the source pixels of the span it samples.  Under
+// blackonwhite (the DC's own default) the pixels of a span are ANDed, which
+// falls below them.
+TEST_F(RendererTool, ShrinkingStretchesStaySmooth) {
+    Image red, ramp;
+    red.width = ramp.width = kW;
+    red.height = ramp.height = kH;
+    red.pixels.assign(std::size_t(kW) * kH, 0xFFFF0000u);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) ramp.pixels.push_back(0xFF000000u | 0x010101u * std::uint32_t(x * 4 + 1));
+    ASSERT_TRUE(WritePngFile(dir / "red.png", red));
+    ASSERT_TRUE(WritePngFile(dir / "ramp.png", ramp));
+    // Pixels outside the sampled spans, over the frames where TO is squeezed.
+    const auto outliers = [&](const char* mode) {
+        const std::vector<Image> frames = RawFramesOf({"render", dir / "red.png", dir / "ramp.png", "-q", "--effect",
+                                                       "8000", "--grain", "4", "--stretch-mode", mode, "--fps", "16",
+                                                       "--duration", "1"});
+        int bad = 0;
+        for (const Image& f : frames) {
+            int shown = 0;
+            while (shown < kW && (f.at(shown, 0) & 0xFFFFFF) != 0xFF0000) ++shown;
+            if (shown == 0 || shown == kW) continue;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < shown; ++x) {
+                    const int lo = x * kW / shown, hi = std::min(kW - 1, ((x + 1) * kW + shown - 1) / shown);
+                    const int v = int(f.at(x, y) & 0xFF);
+                    bad += v < int(ramp.at(lo, y) & 0xFF) - 1 || v > int(ramp.at(hi, y) & 0xFF) + 1;
+                }
+        }
+        return bad;
+    };
+    EXPECT_EQ(outliers("halftone"), 0);
+    EXPECT_GT(outliers("blackonwhite"), 0);
+}
+
+// --version names this library and the libraries it runs with; the bash
+// completion knows the commands and a command's options.
+TEST(RendererConventions, VersionAndCompletion) {
+    const RunResult v = RunTool({"--version"});
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.out.rfind("duvivu " DUVIVU_VERSION "\nDUVIVU15R " DUVIVU_VERSION "\n", 0), 0u) << v.out;
+    for (const char* lib : {"libpng 1.", "libjpeg-turbo ", "libwebp 1.", "giflib 5.", "libimagequant ", "FFmpeg ",
+                            "libavformat ", "libavcodec ", "libswscale "})
+        EXPECT_NE(v.out.find(lib), std::string::npos) << lib;
+
+    const RunResult c = RunTool({"--bash-completion"});
+    ASSERT_EQ(c.status, 0);
+    TempDir dir;
+    {
+        std::ofstream(dir / "duvivu.bash") << c.out;
+    }
+    const auto complete = [&](const std::string& words, int at) {
+        const RunResult r = RunProgram(
+            "bash", {"-c", "source '" + (dir / "duvivu.bash") + "'; COMP_WORDS=(" + words + "); COMP_CWORD=" +
+                               std::to_string(at) + "; _duvivu; echo \"${COMPREPLY[*]}\""});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    };
+    EXPECT_EQ(complete("duvivu sh", 1), "shape shapes\n");
+    EXPECT_EQ(complete("duvivu render --stretch", 2), "--stretch-mode\n");
+    EXPECT_EQ(complete("duvivu render --fit co", 3), "contain cover\n");
+    EXPECT_EQ(complete("duvivu list --family wa", 3), "waves\n");
 }
 
 }  // namespace

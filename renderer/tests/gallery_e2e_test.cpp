@@ -1,0 +1,105 @@
+// duvivu gallery as a user runs it: the site holds a preview of exactly the
+// listed codes of the families asked for, every picture decodes, and the
+// output directory is only ever replaced whole.  (The pages themselves are
+// tested in Chromium by tests/browser.)
+#include "renderer_tool.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+
+namespace duvivu::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Matches(const std::string& text, const std::string& pattern) {
+    std::set<std::string> out;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        out.insert((*it)[1].str());
+    return out;
+}
+
+TEST_F(RendererTool, GalleryHoldsAPreviewOfEveryListedCodeOfItsFamilies) {
+    const std::string site = dir / "site";
+    const RunResult r = RunTool({"gallery", site, "-q", "--frames", "6", "--size", "48x27", "-j", "3", "--family",
+                                 "fades", "--family", "checkerboards"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::set<std::string> want;
+    for (const char* family : {"fades", "checkerboards"}) {
+        const auto doc = nlohmann::json::parse(RunTool({"list", "--json", "--family", family}).out);
+        for (const auto& e : doc.at("effects")) want.insert(std::to_string(e.at("code").get<int>()));
+    }
+    const std::string index = ReadText(site + "/index.html");
+    EXPECT_EQ(Matches(index, "data-code=\"(\\d+)\""), want);
+    EXPECT_EQ(Matches(index, "src=\"previews/(\\d+)\\.webp\""), want);
+    std::set<std::string> previews;
+    for (const auto& entry : fs::directory_iterator(site + "/previews")) {
+        previews.insert(entry.path().stem().string());
+        Animation anim;
+        ASSERT_TRUE(DecodeWebp(entry.path().string(), anim)) << entry.path();
+        // Six frames at 15 fps (the encoder merges frames that repeat).
+        ASSERT_GE(anim.frames.size(), 2u) << entry.path();
+        EXPECT_EQ(anim.endMs.back(), 400) << entry.path();
+        EXPECT_EQ(anim.frames[0].width, 48);
+        EXPECT_EQ(anim.frames[0].height, 27);
+    }
+    EXPECT_EQ(previews, want);
+    // The pages of stills, each picture it shows written and decoding.
+    const struct {
+        const char* page;
+        std::size_t count;
+    } pages[] = {{"gradients.html", 36}, {"fills.html", 7}, {"text.html", 12}, {"shapes.html", 80}};
+    for (const auto& p : pages) {
+        const auto stills = Matches(ReadText(site + "/" + p.page), "src=\"(stills/[^\"]+\\.png)\"");
+        EXPECT_EQ(stills.size(), p.count) << p.page;
+        for (const std::string& s : stills) {
+            Image img;
+            EXPECT_TRUE(ReadPngFile(site + "/" + s, img)) << s;
+        }
+    }
+    for (const char* asset : {"gallery.css", "gallery.js"}) EXPECT_GT(fs::file_size(site + "/" + asset), 100u);
+}
+
+// An existing non-empty directory is refused without -y and left as it was;
+// with -y it is replaced whole; a bad family writes nothing at all.
+TEST_F(RendererTool, GalleryReplacesItsDirectoryOnlyWhole) {
+    const std::string site = dir / "site";
+    fs::create_directory(site);
+    std::ofstream(site + "/mine.txt") << "keep";
+    const std::vector<std::string> small = {"-q", "--frames", "2", "--size", "32x18", "--no-stills", "--family",
+                                            "spiral_throws"};
+    std::vector<std::string> args = {"gallery", site};
+    args.insert(args.end(), small.begin(), small.end());
+    RunResult r = RunTool(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("-y"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists(site + "/mine.txt"));
+    EXPECT_FALSE(fs::exists(site + "/index.html"));
+
+    args.push_back("-y");
+    r = RunTool(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(fs::exists(site + "/mine.txt"));
+    EXPECT_TRUE(fs::exists(site + "/previews/17001.webp"));
+    EXPECT_FALSE(fs::exists(site + "/gradients.html"));  // --no-stills
+
+    r = RunTool({"gallery", dir / "other", "-q", "--family", "nonesuch"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("nonesuch"), std::string::npos) << r.err;
+    // Nothing but the site and the fixture's pictures: no half-built site anywhere.
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"from.png", "site", "to.png"}));
+}
+
+}  // namespace
+}  // namespace duvivu::test
