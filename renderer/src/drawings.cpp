@@ -11,6 +11,8 @@
 #include "painting/fills.h"
 #include "shapes3d/shape_outline.h"
 
+#include <iconv.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -91,6 +93,31 @@ bool IsGradientStyle(long long style) {
 std::span<const int> ShapeCodes() { return kShapeCodes; }
 bool IsShapeCode(long long code) {
     return std::find(kShapeCodes.begin(), kShapeCodes.end(), code) != kShapeCodes.end();
+}
+
+std::string ResolvedFace(const FontRequest& request) {
+    Font font(request);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc || !font.get()) {
+        if (dc) DeleteDC(dc);
+        return {};
+    }
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    WCHAR face[LF_FACESIZE] = {};
+    const int units = std::max(0, GetTextFaceW(dc, LF_FACESIZE, face) - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    std::string out(std::size_t(units) * 3, '\0');
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    if (cd == iconv_t(-1)) return {};
+    char* in = reinterpret_cast<char*>(face);
+    char* to = out.data();
+    std::size_t inLeft = std::size_t(units) * sizeof(WCHAR), outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &to, &outLeft) != std::size_t(-1);
+    iconv_close(cd);
+    if (!ok) return {};
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 Transfer PaintTransitionCall(const FillRequest& request) {

@@ -155,14 +155,16 @@ Result RunDrawing(const Image& background, const Drawing& drawing, const Transit
 
 // ---- pictures -----------------------------------------------------------
 // Reads a PNG or JPEG file (told apart by content).  Transparent pixels are
-// composed over black.  On failure returns false with a one-line reason.
-bool LoadImage(const std::string& path, Image& out, std::string& error);
+// composed over `background` (0xRRGGBB, black by default).  On failure
+// returns false with a one-line reason.
+bool LoadImage(const std::string& path, Image& out, std::string& error, std::uint32_t background = 0);
 
 enum class Fit { Contain, Cover, Stretch };
-// The picture scaled to width x height: contain letterboxes on black, cover
-// fills and crops the middle, stretch ignores the aspect ratio.  A picture of
-// the right size comes back unchanged.
-Image FitImage(const Image& src, int width, int height, Fit fit);
+// The picture scaled to width x height: contain letterboxes on `background`
+// (0xRRGGBB, black by default), cover fills and crops the middle, stretch
+// ignores the aspect ratio.  A picture of the right size comes back
+// unchanged.
+Image FitImage(const Image& src, int width, int height, Fit fit, std::uint32_t background = 0);
 
 // The built-in pictures 1 (warm: a gradient with a sun and stripes) and 2
 // (cool: rings over a checkerboard), contrasting everywhere.
