@@ -60,12 +60,35 @@ TEST_F(RendererTool, GalleryHoldsAPreviewOfEveryListedCodeOfItsFamilies) {
         const char* page;
         std::size_t count;
     } pages[] = {{"gradients.html", 36}, {"fills.html", 7}, {"text.html", 12}, {"shapes.html", 80}};
+    const std::string copies = dir / "copies";
+    fs::create_directory(copies);
     for (const auto& p : pages) {
-        const auto stills = Matches(ReadText(site + "/" + p.page), "src=\"(stills/[^\"]+\\.png)\"");
+        const std::string html = ReadText(site + "/" + p.page);
+        const auto stills = Matches(html, "src=\"(stills/[^\"]+\\.png)\"");
         EXPECT_EQ(stills.size(), p.count) << p.page;
         for (const std::string& s : stills) {
             Image img;
             EXPECT_TRUE(ReadPngFile(site + "/" + s, img)) << s;
+        }
+        // The first and the last copy button of the page: the command draws
+        // exactly the still beside it.
+        std::vector<std::pair<std::string, std::string>> tiles;  // still, command
+        const std::regex tile("src=\"(stills/[^\"]+)\"[^]*?data-command=\"([^\"]+)\"");
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), tile); it != std::sregex_iterator(); ++it)
+            tiles.emplace_back((*it)[1].str(), (*it)[2].str());
+        ASSERT_EQ(tiles.size(), p.count) << p.page;
+        for (const auto& [still, quoted] : {tiles.front(), tiles.back()}) {
+            std::string command = std::regex_replace(quoted, std::regex("&quot;"), "\"");
+            command = std::regex_replace(command, std::regex("&amp;"), "&");
+            ASSERT_EQ(command.rfind("duvivu ", 0), 0u) << command;
+            const RunResult run =
+                RunProgram("sh", {"-c", "cd '" + copies + "' && '" + std::string(DUVIVU_EXE) + "'" + command.substr(6)});
+            ASSERT_EQ(run.status, 0) << command << ": " << run.err;
+            Image want, got;
+            ASSERT_TRUE(ReadPngFile(site + "/" + still, want)) << still;
+            ASSERT_TRUE(ReadPngFile(copies + "/" + fs::path(still).filename().string(), got)) << command;
+            EXPECT_EQ(got.width, want.width) << command;
+            EXPECT_TRUE(SameRgb(got, want)) << command;
         }
     }
     for (const char* asset : {"gallery.css", "gallery.js"}) EXPECT_GT(fs::file_size(site + "/" + asset), 100u);
@@ -93,6 +116,15 @@ TEST_F(RendererTool, GalleryReplacesItsDirectoryOnlyWhole) {
     EXPECT_FALSE(fs::exists(site + "/mine.txt"));
     EXPECT_TRUE(fs::exists(site + "/previews/17001.webp"));
     EXPECT_FALSE(fs::exists(site + "/gradients.html"));  // --no-stills
+
+    // Not even -y replaces the working directory (or one that holds it).
+    for (const char* self : {".", ".."}) {
+        r = RunProgram("sh", {"-c", "cd '" + site + "/previews' && '" + std::string(DUVIVU_EXE) + "' gallery " + self +
+                                        " -y -q --no-stills --family fades"});
+        EXPECT_EQ(r.status, 2) << self;
+        EXPECT_NE(r.err.find("working directory"), std::string::npos) << r.err;
+    }
+    EXPECT_TRUE(fs::exists(site + "/previews/17001.webp"));
 
     r = RunTool({"gallery", dir / "other", "-q", "--family", "nonesuch"});
     EXPECT_EQ(r.status, 2);

@@ -290,6 +290,12 @@ std::optional<Failure> Gallery(GalleryJob& g) {
     const fs::path parent = target.has_filename() ? target.parent_path() : target.parent_path().parent_path();
     const std::string name = target.has_filename() ? target.filename().string() : target.parent_path().filename().string();
     std::error_code ec;
+    // Replacing DIR moves it away: never the working directory or one that holds it.
+    const fs::path here = fs::current_path(ec).lexically_normal();
+    const fs::path site = (parent / name).lexically_normal();
+    if (name.empty() || name == "." || name == ".." ||
+        std::mismatch(site.begin(), site.end(), here.begin(), here.end()).first == site.end())
+        return Usage("'" + g.dir + "' is the working directory or holds it: name a directory for the site");
     fs::create_directories(parent, ec);
     std::string tmpl = (parent / ("." + name + ".partial-XXXXXX")).string();
     if (!::mkdtemp(tmpl.data())) return Usage("cannot write in '" + parent.string() + "': " + std::strerror(errno));
@@ -334,65 +340,54 @@ std::optional<Failure> Gallery(GalleryJob& g) {
     }
 
     std::vector<Still> gradients, fills, texts, shapes;
+    // A still on `page`: the picture `drawing` makes on `background`, and the
+    // command that draws it (the name of its file follows the command's -o).
+    const auto still = [&](std::vector<Still>& page, const std::string& name, const std::string& caption,
+                           const std::string& command, const Image& background, const Drawing& drawing) {
+        const std::string file = "stills/" + name + ".png";
+        page.push_back({file, caption, command + " -o " + name + ".png", background.width, background.height});
+        items.push_back({(work / file).string(), [background, drawing](const std::string& path, std::string& error) {
+                             return WriteStill(path, background, drawing, error);
+                         }});
+    };
     if (g.stills) {
         const Image black = Plain(160, 90, 0xFF000000);
         for (int style : GradientStyles()) {
-            const std::string file = "stills/gradient-" + std::to_string(style) + ".png";
-            gradients.push_back({file, "gradient " + std::to_string(style),
-                                 "duvivu gradient " + std::to_string(style) + " -o gradient-" +
-                                     std::to_string(style) + ".png",
-                                 160, 90});
+            const std::string n = std::to_string(style);
             FillRequest req;
             req.style = std::uint32_t(style);
             req.steps = 32;
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, black, FillDrawing(req), error);
-                             }});
+            still(gradients, "gradient-" + n, "gradient " + n, "duvivu gradient " + n + " --steps 32 --size 160x90", black, FillDrawing(req));
         }
         static constexpr const char* kFills[kPatternStyles] = {
             "solid", "horizontal hatch", "vertical hatch", "rising diagonal hatch", "falling diagonal hatch",
             "cross hatch", "diagonal cross hatch"};
         for (int style = 0; style < kPatternStyles; ++style) {
-            const std::string file = "stills/fill-" + std::to_string(style) + ".png";
-            fills.push_back({file, "fill " + std::to_string(style) + ": " + kFills[style],
-                             "duvivu fill " + std::to_string(style) + " -o fill-" + std::to_string(style) + ".png",
-                             160, 90});
+            const std::string n = std::to_string(style);
             FillRequest req;
             req.style = std::uint32_t(style);
             req.color1 = 0xF0E0B0;
             req.color2 = 0x204080;
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, black, FillDrawing(req), error);
-                             }});
+            still(fills, "fill-" + n, "fill " + n + ": " + kFills[style],
+                  "duvivu fill " + n + " --colors '#f0e0b0,#204080' --size 160x90", black, FillDrawing(req));
         }
         const Image grey = Plain(320, 100, 0xFFC0C0C0);
         for (int style = 0; style <= 11; ++style) {
-            const std::string file = "stills/text-" + std::to_string(style) + ".png";
-            texts.push_back({file, "text style " + std::to_string(style),
-                             "duvivu text \"Duvivu\" --style " + std::to_string(style) + " -o text-" +
-                                 std::to_string(style) + ".png",
-                             320, 100});
+            const std::string n = std::to_string(style);
             TextRequest req;
             req.text = "Duvivu";
             req.style = style;
             req.font = FontRequest{"DejaVu Sans", true, false, 56};
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, grey, TextDrawing(req), error);
-                             }});
+            still(texts, "text-" + n, "text style " + n, "duvivu text Duvivu --style " + n + " --font 'DejaVu Sans:bold:56' --size 320x100", grey, TextDrawing(req));
         }
         const Image canvas = Plain(120, 120, 0xFFC0C0C0);
         for (int shape : ShapeCodes()) {
-            const std::string file = "stills/shape-" + std::to_string(shape) + ".png";
-            shapes.push_back({file, "shape " + std::to_string(shape),
-                              "duvivu shape " + std::to_string(shape) + " -o shape-" + std::to_string(shape) + ".png",
-                              120, 120});
+            const std::string n = std::to_string(shape);
             ShapeRequest req;
             req.shape = std::uint32_t(shape);
-            req.rect = Rect{10, 10, 100, 100};
             req.shadowX = req.shadowY = 4;
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, canvas, ShapeDrawing(req), error);
-                             }});
+            still(shapes, "shape-" + n, "shape " + n, "duvivu shape " + n + " --shadow 4,4 --size 120x120", canvas,
+                  ShapeDrawing(req));
         }
     }
 
