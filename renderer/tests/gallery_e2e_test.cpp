@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace duvivu::test {
 namespace {
@@ -95,42 +104,66 @@ TEST_F(RendererTool, GalleryHoldsAPreviewOfEveryListedCodeOfItsFamilies) {
 }
 
 // An existing non-empty directory is refused without -y and left as it was;
-// with -y it is replaced whole; a bad family writes nothing at all.
-TEST_F(RendererTool, GalleryReplacesItsDirectoryOnlyWhole) {
+// with -y the site is written into it, an earlier site's pictures replaced
+// and other files kept.
+TEST_F(RendererTool, GalleryWritesIntoAFullDirectoryOnlyWithYes) {
     const std::string site = dir / "site";
-    fs::create_directory(site);
+    fs::create_directories(site + "/previews");
     std::ofstream(site + "/mine.txt") << "keep";
+    std::ofstream(site + "/previews/99999.webp") << "an earlier site's";
     const std::vector<std::string> small = {"-q", "--frames", "2", "--size", "32x18", "--no-stills", "--family",
                                             "spiral_throws"};
     std::vector<std::string> args = {"gallery", site};
     args.insert(args.end(), small.begin(), small.end());
     RunResult r = RunTool(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("-y"), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::exists(site + "/mine.txt"));
+    EXPECT_EQ(r.err, "duvivu: '" + site + "' is not empty (use -y to write into it)\n");
     EXPECT_FALSE(fs::exists(site + "/index.html"));
 
     args.push_back("-y");
     r = RunTool(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(fs::exists(site + "/mine.txt"));
+    EXPECT_TRUE(fs::exists(site + "/mine.txt"));
+    EXPECT_FALSE(fs::exists(site + "/previews/99999.webp"));
     EXPECT_TRUE(fs::exists(site + "/previews/17001.webp"));
     EXPECT_FALSE(fs::exists(site + "/gradients.html"));  // --no-stills
-
-    // Not even -y replaces the working directory (or one that holds it).
-    for (const char* self : {".", ".."}) {
-        r = RunProgram("sh", {"-c", "cd '" + site + "/previews' && '" + std::string(DUVIVU_EXE) + "' gallery " + self +
-                                        " -y -q --no-stills --family fades"});
-        EXPECT_EQ(r.status, 2) << self;
-        EXPECT_NE(r.err.find("working directory"), std::string::npos) << r.err;
-    }
-    EXPECT_TRUE(fs::exists(site + "/previews/17001.webp"));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(site)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"gallery.css", "gallery.js", "index.html", "mine.txt", "previews"}));
 
     r = RunTool({"gallery", dir / "other", "-q", "--family", "nonesuch"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("nonesuch"), std::string::npos) << r.err;
-    // Nothing but the site and the fixture's pictures: no half-built site anywhere.
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"from.png", "site", "to.png"}));
+}
+
+// Ctrl-C while the previews are being made leaves nothing: not the half
+// site, nor the directory this run made for it.
+TEST_F(RendererTool, GalleryInterruptedLeavesNothing) {
+    const std::string site = dir / "site";
+    std::vector<std::string> all = {DUVIVU_EXE, "gallery", site, "-q", "-j", "2", "--size", "320x180"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    // Wait until some previews are written (in the hidden directory).
+    for (bool some = false; !some;) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(site, ec))
+            if (e.path().filename().string().rfind(".gallery-partial-", 0) == 0)
+                some = std::distance(fs::directory_iterator(e.path() / "previews", ec), {}) >= 3;
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"from.png", "to.png"}));
 }
 
 }  // namespace

@@ -6,14 +6,16 @@
 //
 // The previews are rendered in this process on a pool of threads (the
 // renderer's clock and status callback are each thread's own), one work item
-// a picture.  The site is built in a hidden directory beside DIR and moved
+// a picture.  The site is built in a hidden directory inside DIR and moved
 // into place when complete, so a failure or an interrupt leaves nothing.
 #include "commands.h"
 
 #include "../cli/job.h"
+#include "../cli/output_dir.h"
 #include "../cli/progress_bar.h"
 #include "../effects_list.h"
 #include "../sinks/sink.h"
+#include "../temp_file.h"
 #include "gallery_assets.h"
 
 #include <duvivu/drawings.h>
@@ -251,17 +253,6 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& error
     return bool(out);
 }
 
-// DIR must be new or empty, or replaced with -y; the site is built beside it.
-std::optional<Failure> CheckTarget(const GalleryJob& g) {
-    std::error_code ec;
-    const fs::path dir(g.dir);
-    if (!fs::exists(dir, ec)) return std::nullopt;
-    if (!fs::is_directory(dir, ec)) return Usage("'" + g.dir + "' exists and is not a directory");
-    if (!fs::is_empty(dir, ec) && !g.overwrite)
-        return Usage("'" + g.dir + "' is not empty (give -y to replace it)");
-    return std::nullopt;
-}
-
 std::optional<Failure> Gallery(GalleryJob& g) {
     int w, h;
     if (auto f = ParseSize(g.sizeText, w, h)) return f;
@@ -283,30 +274,24 @@ std::optional<Failure> Gallery(GalleryJob& g) {
             return Usage("no family '" + name + "' (families: " + all + ")");
         }
     }
-    if (auto f = CheckTarget(g)) return f;
-
-    // The site goes into a hidden sibling first.
-    const fs::path target = fs::absolute(fs::path(g.dir)).lexically_normal();
-    const fs::path parent = target.has_filename() ? target.parent_path() : target.parent_path().parent_path();
-    const std::string name = target.has_filename() ? target.filename().string() : target.parent_path().filename().string();
-    std::error_code ec;
-    // Replacing DIR moves it away: never the working directory or one that holds it.
-    const fs::path here = fs::current_path(ec).lexically_normal();
-    const fs::path site = (parent / name).lexically_normal();
-    if (name.empty() || name == "." || name == ".." ||
-        std::mismatch(site.begin(), site.end(), here.begin(), here.end()).first == site.end())
-        return Usage("'" + g.dir + "' is the working directory or holds it: name a directory for the site");
-    fs::create_directories(parent, ec);
-    std::string tmpl = (parent / ("." + name + ".partial-XXXXXX")).string();
-    if (!::mkdtemp(tmpl.data())) return Usage("cannot write in '" + parent.string() + "': " + std::strerror(errno));
+    // DIR as demo takes it: new, empty, or written into with -y.  The site
+    // is built in a hidden directory inside it and its files moved into
+    // place at the end; files of other names in DIR are left alone.
+    const bool existed = PathExists(g.dir);
+    if (auto f = PrepareOutputDirectory(g.dir, g.overwrite)) return f;
+    const fs::path target(g.dir);
+    std::string tmpl = (target / ".gallery-partial-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return Usage("cannot write into '" + g.dir + "': " + std::strerror(errno));
     const fs::path work(tmpl);
     struct Cleanup {
-        fs::path dir;
+        fs::path work, created;  // created: DIR, when this run made it
         ~Cleanup() {
             std::error_code e;
-            if (!dir.empty()) fs::remove_all(dir, e);
+            if (!work.empty()) fs::remove_all(work, e);
+            if (!created.empty()) fs::remove(created, e);  // only if still empty
         }
-    } cleanup{work};
+    } cleanup{work, existed ? fs::path() : target};
+    std::error_code ec;
     fs::create_directory(work / "previews", ec);
     if (g.stills) fs::create_directory(work / "stills", ec);
     if (ec) return Failure{kExitFailure, "cannot write in '" + work.string() + "': " + ec.message()};
@@ -417,26 +402,18 @@ std::optional<Failure> Gallery(GalleryJob& g) {
                                shapes),
                     error)));
     if (!written) return Failure{kExitFailure, error};
-    ::chmod(work.c_str(), 0755);  // mkdtemp made it private
 
-    // Into place: an old DIR (empty, or replaced with -y) goes aside first.
-    if (fs::exists(target, ec)) {
-        const fs::path old = work.string() + ".old";
-        fs::rename(target, old, ec);
-        if (ec) return Failure{kExitFailure, "cannot replace '" + g.dir + "': " + ec.message()};
-        fs::rename(work, target, ec);
-        if (ec) {
-            std::error_code back;
-            fs::rename(old, target, back);
-            return Failure{kExitFailure, "cannot move the site to '" + g.dir + "': " + ec.message()};
-        }
-        fs::remove_all(old, ec);
-    } else {
-        fs::rename(work, target, ec);
-        if (ec) return Failure{kExitFailure, "cannot move the site to '" + g.dir + "': " + ec.message()};
+    // Into place, entry by entry: an earlier site's pages and picture folders
+    // are replaced whole.
+    for (const auto& entry : fs::directory_iterator(work, ec)) {
+        const fs::path to = target / entry.path().filename();
+        fs::remove_all(to, ec);
+        fs::rename(entry.path(), to, ec);
+        if (ec) return Failure{kExitFailure, "cannot move '" + to.string() + "' into place: " + ec.message()};
     }
-    cleanup.dir.clear();
-    std::printf("%s: %zu transitions in %zu families%s\n", (target / "index.html").c_str(), codes.size(),
+    if (ec) return Failure{kExitFailure, "cannot read '" + work.string() + "': " + ec.message()};
+    cleanup.created.clear();
+    std::printf("%s: %zu transitions in %zu families%s\n", (target / "index.html").string().c_str(), codes.size(),
                 families.size(),
                 g.stills ? (", " + std::to_string(gradients.size() + fills.size() + texts.size() + shapes.size()) +
                             " stills")
@@ -449,14 +426,14 @@ std::optional<Failure> Gallery(GalleryJob& g) {
 
 CommandRun GalleryOptions(CLI::App& cmd) {
     auto g = std::make_shared<GalleryJob>();
-    cmd.add_option("dir", g->dir, "where the site goes: a new or empty directory (or -y)")->required();
+    cmd.add_option("dir", g->dir, "where the site goes: a new or empty directory (or -y to write into it)")->required();
     cmd.add_option("--family", g->families, "only this family (may be given more than once)");
     cmd.add_option("--size", g->sizeText, "preview size WxH (default 160x90)");
     cmd.add_option("--frames", g->frames, "frames per preview, at 15 fps (default 30)");
     cmd.add_option("--quality", g->quality, "WebP quality of the previews, 0..100 (default 60)");
     cmd.add_option("-j,--jobs", g->jobs, "threads (default: every core)");
     cmd.add_flag("!--no-stills", g->stills, "leave out the pages of gradients, fills, text and shapes");
-    cmd.add_flag("-y,--yes", g->overwrite, "replace DIR if it is not empty");
+    cmd.add_flag("-y,--yes", g->overwrite, "write into DIR although it is not empty (an earlier site's files are replaced)");
     cmd.add_flag("-q,--quiet", g->quiet, "no progress");
     return [g] { return Gallery(*g); };
 }
