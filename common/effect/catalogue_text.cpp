@@ -29,7 +29,7 @@ std::string Quadrants(std::int32_t code, const char* verb, const char* (*meaning
     const auto& q = d.q;
     std::string out = verb;
     if (q[0] == q[1] && q[1] == q[2] && q[2] == q[3]) return out + " in every quadrant at once, each " + meaning(q[0]);
-    out += " quadrant by quadrant: ";
+    out += " in the four quadrants at once: ";
     for (int i = 0; i < 4; ++i) {
         if (i) out += ", ";
         out += kQuadrantNames[i];
@@ -72,8 +72,10 @@ constexpr std::array<const char*, 22> kStripWipes = {
     "interleaved columns from the right edge: the even ones right to left, then the odd ones back left to right",
     "interleaved rows from the top edge: the even ones top to bottom, then the odd ones back bottom to top",
     "interleaved rows from the bottom edge: the even ones bottom to top, then the odd ones back top to bottom",
-    "comb of columns from both sides at once: the even rows wiped from the left, the odd rows from the right",
-    "comb of rows from both ends at once: the even columns wiped from the top, the odd columns from the bottom",
+    "comb of columns from both sides at once: the even rows wiped from the left, the odd rows from the right, each "
+    "right across, passing in the middle",
+    "comb of rows from both ends at once: the even columns wiped from the top, the odd columns from the bottom, each "
+    "right across, passing in the middle",
 };
 std::string StripWipes(std::int32_t code) { return FromTable(kStripWipes, code, EffectWipeFirst); }
 
@@ -271,10 +273,12 @@ std::string Stretches(std::int32_t code) {
 // ---- falling bands ------------------------------------------------------------------------------------------------
 
 constexpr std::array<const char*, 4> kFallingBands = {
-    "bands of rows fall from the top edge and pile up from the bottom",
-    "bands of rows rise from the bottom edge and pile up from the top",
-    "bands of columns travel rightwards from the left edge and pile up from the right",
-    "bands of columns travel leftwards from the right edge and pile up from the left",
+    "bands of rows fall from the top edge, leaving copies of themselves on the way, and pile up from the bottom",
+    "bands of rows rise from the bottom edge, leaving copies of themselves on the way, and pile up from the top",
+    "bands of columns travel rightwards from the left edge, leaving copies of themselves on the way, and pile up "
+    "from the right",
+    "bands of columns travel leftwards from the right edge, leaving copies of themselves on the way, and pile up "
+    "from the left",
 };
 std::string FallingBands(std::int32_t code) { return FromTable(kFallingBands, code, EffectFallingBandFirst); }
 
@@ -337,13 +341,13 @@ std::string Checkerboards(std::int32_t code) {
 constexpr std::array<const char*, 36> kIris = {
     "iris closing: %a shrinks to the centre, revealing from the outside in",
     "iris opening: %a grows from the centre out",
-    "%a travels from the right edge to the left, the new picture following behind it",
+    "%a travels from the right edge to the left, the new picture following behind it with a hollow round front",
     "%a rolls in from the left edge, its round front leading",
-    "%a travels from the left edge to the right, the new picture following behind it",
+    "%a travels from the left edge to the right, the new picture following behind it with a hollow round front",
     "%a rolls in from the right edge, its round front leading",
-    "%a travels from the bottom edge to the top, the new picture following behind it",
+    "%a travels from the bottom edge to the top, the new picture following behind it with a hollow round front",
     "%a rolls in from the top edge, its round front leading",
-    "%a travels from the top edge to the bottom, the new picture following behind it",
+    "%a travels from the top edge to the bottom, the new picture following behind it with a hollow round front",
     "%a rolls in from the bottom edge, its round front leading",
     "iris of %a closing in alternate rings: every other ring, then the rings between, both passes closing",
     "iris of %a opening in alternate rings: every other ring, then the rings between, both passes opening",
@@ -402,10 +406,14 @@ std::string SpiralThrows(std::int32_t code) { return FromTable(kSpiralThrows, co
 // ---- wave distortions ---------------------------------------------------------------------------------------------
 
 constexpr std::array<const char*, 4> kWaves = {
-    "the new picture's rows ripple, the wave running downwards from the top, then settle",
-    "the new picture's rows ripple, the wave running upwards from the bottom, then settle",
-    "the new picture's columns ripple, the wave running to the right from the left, then settle",
-    "the new picture's columns ripple, the wave running to the left from the right, then settle",
+    "no reveal: the new picture appears at once and ripples, its rows pushed up and down by a wave running "
+    "downwards from the top, then settles",
+    "no reveal: the new picture appears at once and ripples, its rows pushed up and down by a wave running upwards "
+    "from the bottom, then settles",
+    "no reveal: the new picture appears at once and ripples, its columns pushed sideways by a wave running to the "
+    "right from the left, then settles",
+    "no reveal: the new picture appears at once and ripples, its columns pushed sideways by a wave running to the "
+    "left from the right, then settles",
 };
 std::string Waves(std::int32_t code) { return FromTable(kWaves, code, EffectWaveFirst); }
 
