@@ -5,11 +5,10 @@
 #include <duvivu/drawings.h>
 
 #include <duvivu15r.h>
+#include <duvivu15r_catalogue.h>
 #include <kernel/dizazi15d.h>
 
 #include "dib.h"
-#include "painting/fills.h"
-#include "shapes3d/shape_outline.h"
 
 #include <iconv.h>
 
@@ -30,19 +29,14 @@ RECT RectOr(const std::optional<Rect>& r, int width, int height) {
     return r ? ToRect(*r) : RECT{0, 0, width, height};
 }
 
-// The library's own lists: every gradient style in ascending order, and
-// the shape codes sorted for the sheet.
-const std::vector<int> kGradientStyles = [] {
+// The library's own lists, both in ascending order.
+std::vector<int> CatalogueList(std::int32_t (*count)(), std::int32_t (*at)(std::int32_t)) {
     std::vector<int> codes;
-    for (const duv::GradientStyle& g : duv::GradientStyles()) codes.push_back(int(g.code));
+    for (std::int32_t i = 0; i < count(); ++i) codes.push_back(int(at(i)));
     return codes;
-}();
-
-const std::vector<int> kShapeCodes = [] {
-    std::vector<int> codes(duv::ShapeCodes().begin(), duv::ShapeCodes().end());
-    std::sort(codes.begin(), codes.end());
-    return codes;
-}();
+}
+const std::vector<int> kGradientStyles = CatalogueList(DuvGradientStyleCount, DuvGradientStyleAt);
+const std::vector<int> kShapeCodes = CatalogueList(DuvShapeCodeCount, DuvShapeCodeAt);
 
 // A font made from a request, deleted with the object.
 class Font {

@@ -4,9 +4,12 @@
 #include "common/effect/dispatch.h"
 #include "fixture.h"
 #include "frames.h"
+#include "painting/fills.h"
+#include "shapes3d/shape_outline.h"
 
 #include <duvivu15r_catalogue.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -178,6 +181,34 @@ TEST(Catalogue, PlainAndArgumentTraits) {
     EXPECT_TRUE(DuvCatalogueFind(1001)->plain);
     EXPECT_TRUE(DuvCatalogueFind(20004)->plain);
     EXPECT_FALSE(DuvCatalogueFind(2000)->plain);
+}
+
+// The shape codes and gradient styles come from the tables that draw and
+// fill them, ascending; the fill takes every listed style and refuses the
+// codes between them.
+TEST(Catalogue, ShapeCodesAndGradientStylesAreTheDrawingTables) {
+    std::vector<std::int32_t> shapes(duv::ShapeCodes().begin(), duv::ShapeCodes().end());
+    std::sort(shapes.begin(), shapes.end());
+    std::vector<std::int32_t> listedShapes;
+    for (std::int32_t i = 0; i < DuvShapeCodeCount(); ++i) listedShapes.push_back(DuvShapeCodeAt(i));
+    EXPECT_EQ(listedShapes, shapes);
+
+    Canvas dest(8, 6);
+    const RECT rc{0, 0, 8, 6};
+    std::vector<std::int32_t> listedStyles;
+    for (std::int32_t i = 0; i < DuvGradientStyleCount(); ++i) listedStyles.push_back(DuvGradientStyleAt(i));
+    ASSERT_EQ(listedStyles.size(), duv::GradientStyles().size());
+    ASSERT_TRUE(std::is_sorted(listedStyles.begin(), listedStyles.end()));
+    for (std::int32_t style = 0; style <= listedStyles.back() + 1; ++style) {
+        const bool listed = std::binary_search(listedStyles.begin(), listedStyles.end(), style);
+        const int r = Qor_EfxGradientFillRect(dest.dc(), &rc, std::uint32_t(style), RGB(0, 0, 0), RGB(255, 255, 255), 4);
+        EXPECT_EQ(r, listed ? ResultSuccess : ResultInvalidParameter) << "style " << style;
+    }
+
+    EXPECT_EQ(DuvShapeCodeAt(-1), -1);
+    EXPECT_EQ(DuvShapeCodeAt(DuvShapeCodeCount()), -1);
+    EXPECT_EQ(DuvGradientStyleAt(-1), -1);
+    EXPECT_EQ(DuvGradientStyleAt(DuvGradientStyleCount()), -1);
 }
 
 }  // namespace

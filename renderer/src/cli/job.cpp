@@ -8,6 +8,7 @@
 #include "../temp_file.h"
 
 #include <duvivu/defaults.h>
+#include <duvivu15r.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -221,16 +222,8 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     if (!sink) return Usage("cannot write '" + job.output + "': " + error);
     AnnounceRawFrames(job, width, height, sc.fps);
 
-    if (!Still(job) && RunsAsPlainCopy(t.effect) && !job.quiet) {
-        const EffectInfo info = DescribeEffect(t.effect);
-        if (info.known) {
-            std::fprintf(stderr, "duvivu: warning: effect %d (%s) is not built yet; it runs as a plain copy\n",
-                         t.effect, info.family);
-        } else {
-            std::fprintf(stderr, "duvivu: warning: effect %d is not a known code; it runs as a plain copy\n",
-                         t.effect);
-        }
-    }
+    if (!Still(job) && RunsAsPlainCopy(t.effect) && !job.quiet)
+        std::fprintf(stderr, "duvivu: warning: effect %d is not a known code; it runs as a plain copy\n", t.effect);
 
     ProgressBar bar(!job.quiet && ::isatty(2));
     job.timing.cancel = &gInterrupted;
@@ -241,7 +234,7 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     if (!r.error.empty()) return Failure{kExitFailure, r.error};
     if (!sinkError.empty()) return Failure{kExitFailure, "cannot write '" + job.output + "': " + sinkError};
     if (gInterrupted.load()) return Failure{kExitInterrupted, "interrupted; nothing written"};
-    if (r.libraryResult != 1) return Refused(what, r.libraryResult);
+    if (r.libraryResult != ResultSuccess) return Refused(what, r.libraryResult);
     if (!sink->Finish(r.frames, error)) {
         const bool exists = error.find("exists") != std::string::npos || error.rfind("no frame", 0) == 0;
         return Failure{exists ? kExitUsage : kExitFailure, "cannot write '" + job.output + "': " + error};
@@ -256,11 +249,11 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
 // A drawing made off screen on the background, then brought onto it through
 // the transition (or shown at once): the drawing commands' one way out.
 std::optional<Failure> Reveal(RenderJob& job, Image background, const Drawing& drawing, const std::string& what) {
-    int result = 1;
+    int result = ResultSuccess;
     std::string error;
     Image picture = DrawPicture(background, drawing, result, error);
     if (!error.empty()) return Failure{kExitFailure, error};
-    if (result != 1) return Refused(what, result);
+    if (result != ResultSuccess) return Refused(what, result);
     const int width = background.width, height = background.height;
     return Output(job, width, height, {&background, &picture}, "transition",
                   [&](const Timing& timing, const FrameCallback& onFrame) {
