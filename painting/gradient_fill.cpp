@@ -258,13 +258,22 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxGradientFillRect(HDC hdc, const RECT* re
                                                          COLORREF startColor, COLORREF endColor, uint32_t steps) {
     if (!hdc || !rect || steps - 2 > 254) return ResultInvalidParameter;
     Bands b{hdc, rect->left, rect->top, rect->right, rect->bottom, 0, 0, std::int32_t(steps), 0, 0.0};
-    b.W = rect->right - rect->left;
-    b.H = std::abs(rect->bottom - rect->top);
+    if (!Extents(*rect, b.W, b.H)) return ResultInvalidParameter;
     // An empty rectangle is done before the style is looked at.
     if (b.W == 0 || b.H == 0) return ResultSuccess;
     // A rectangle whose right edge lies left of its left edge has no band
     // layout that makes sense: every kind measures from the left edge.
     if (b.W < 0) return ResultInvalidParameter;
+    // The band edges are the rectangle's edges moved by up to two extents,
+    // and the band products W x i and H x i stay within int: rectangles
+    // beyond that (millions of pixels across, or near the ends of int) are
+    // refused rather than drawn with wrapped edges.
+    {
+        const std::int64_t reach = 2 * std::int64_t(std::max(b.W, b.H));
+        for (const std::int64_t edge : {rect->left, rect->top, rect->right, rect->bottom})
+            if ((edge < 0 ? -edge : edge) + reach > INT32_MAX) return ResultInvalidParameter;
+        if (reach / 2 * std::int64_t(b.N) > INT32_MAX) return ResultInvalidParameter;
+    }
     const GradientStyle* row = FindGradientStyle(style);
     if (!row) return ResultInvalidParameter;
     if (row->swap) std::swap(startColor, endColor);

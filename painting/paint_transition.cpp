@@ -19,7 +19,8 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPaintTransition(HDC hdc, uint32_t style,
                                                         COLORREF edgeBarColor, uint32_t rop) {
     if (!hdc || !rect) return ResultInvalidParameter;
     if (IsRectEmpty(rect)) return ResultSuccess;
-    const std::int32_t width = rect->right - rect->left, height = std::abs(rect->bottom - rect->top);
+    std::int32_t width, height;
+    if (!Extents(*rect, width, height)) return ResultInvalidParameter;
 
     MemorySurface image;
     if (image.Create(hdc, width, height) != ResultSuccess) return ResultFailure;

@@ -37,11 +37,15 @@ bool DrawBevelRect(HDC dc, std::int32_t x, std::int32_t y, std::int32_t w, std::
 
 // A band of n rings stepping inward from r, until the rings become empty.
 bool DrawBevelBand(HDC dc, const RECT& r, std::int32_t n, COLORREF topLeft, COLORREF bottomRight) {
-    const std::int32_t W = r.right - r.left, H = std::abs(r.bottom - r.top);
+    // Wide: the rectangle may be up to 2^32 across once its bands have
+    // inverted it.  A ring that fits (w, h >= 1) has corners in range.
+    const std::int64_t W = std::int64_t(r.right) - r.left, H = std::llabs(std::int64_t(r.bottom) - r.top);
     for (std::int32_t k = 0; k < n; ++k) {
-        const std::int32_t w = W - 2 * k, h = H - 2 * k;
+        const std::int64_t w = W - 2 * std::int64_t(k), h = H - 2 * std::int64_t(k);
         if (w < 1 || h < 1) break;  // every later ring is smaller still
-        if (!DrawBevelRect(dc, r.left + k, r.top + k, w, h, topLeft, bottomRight)) return false;
+        if (w > INT32_MAX || h > INT32_MAX) continue;  // a ring no DC can hold: it lies outside every surface
+        if (!DrawBevelRect(dc, r.left + k, r.top + k, std::int32_t(w), std::int32_t(h), topLeft, bottomRight))
+            return false;
     }
     return true;
 }
@@ -51,7 +55,8 @@ bool DrawBevelBand(HDC dc, const RECT& r, std::int32_t n, COLORREF topLeft, COLO
 extern "C" DUVIVU15R_API int32_t Qor_EfxPatternFillRect(HDC hdc, const RECT* rect, uint32_t style,
                                                         COLORREF backColor, COLORREF hatchColor) {
     if (!hdc || !rect) return ResultInvalidParameter;
-    const std::int32_t width = rect->right - rect->left, height = std::abs(rect->bottom - rect->top);
+    std::int32_t width, height;
+    if (!Extents(*rect, width, height)) return ResultInvalidParameter;
     if (style == 1) return ResultSuccess;  // the "no fill" style
     if (style == 0) {
         const TrackedBrush brush(dz::TrackCreateSolidBrush(backColor, DUV_HERE));
@@ -75,15 +80,26 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxPatternFillRect(HDC hdc, const RECT* rec
 
 extern "C" DUVIVU15R_API int32_t Qor_EfxTileRect(HDC hdc, const RECT* rect, HDC srcDC, const RECT* srcRect) {
     if (!hdc || !rect || !srcDC || !srcRect) return ResultInvalidParameter;
-    const std::int32_t tw = srcRect->right - srcRect->left, th = std::abs(srcRect->bottom - srcRect->top);
+    std::int32_t tw, th;
+    if (!Extents(*srcRect, tw, th)) return ResultInvalidParameter;
     // A tile without area would never advance the walk below.
     if (tw <= 0 || th == 0) return ResultInvalidParameter;
     // Tiles cut at the right and bottom edges keep their top-left part.
-    for (std::int32_t y = rect->top; y < rect->bottom;) {
-        const std::int32_t rowHeight = std::min<std::int32_t>(rect->bottom - y, th);
-        for (std::int32_t x = rect->left; x < rect->right;) {
-            const std::int32_t w = std::min<std::int32_t>(rect->right - x, tw);
-            BitBlt(hdc, x, y, w, rowHeight, srcDC, srcRect->left, srcRect->top, SRCCOPY);
+    // The walk starts at the first tile that reaches the DC's clip box and
+    // ends past it: the tiles outside draw nothing.  Wide, so that a
+    // rectangle near the ends of int steps without overflow.
+    RECT box;
+    if (GetClipBox(hdc, &box) == ERROR) return ResultSuccess;
+    const auto firstTile = [](std::int64_t from, std::int64_t visible, std::int64_t tile) {
+        return visible <= from ? from : from + (visible - from) / tile * tile;
+    };
+    const std::int64_t yEnd = std::min<std::int64_t>(rect->bottom, box.bottom);
+    const std::int64_t xEnd = std::min<std::int64_t>(rect->right, box.right);
+    for (std::int64_t y = firstTile(rect->top, box.top, th); y < yEnd;) {
+        const std::int64_t rowHeight = std::min<std::int64_t>(rect->bottom - y, th);
+        for (std::int64_t x = firstTile(rect->left, box.left, tw); x < xEnd;) {
+            const std::int64_t w = std::min<std::int64_t>(rect->right - x, tw);
+            BitBlt(hdc, int(x), int(y), int(w), int(rowHeight), srcDC, srcRect->left, srcRect->top, SRCCOPY);
             x += w;
         }
         y += rowHeight;
@@ -115,7 +131,9 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDrawFrame(HDC hdc, RECT* rect, uint32_t 
         if (hdc && !IsRectEmpty(&r) && band.width != 0 &&
             !DrawBevelBand(hdc, r, band.width, band.topLeft, band.bottomRight))
             return ResultFailure;
-        InflateRect(&r, -band.width, -band.width);
+        // -width as 32-bit arithmetic gives it (wrapping at INT_MIN).
+        const int inward = std::int32_t(0u - std::uint32_t(band.width));
+        InflateRect(&r, inward, inward);
     }
     if (flags & 0x100) *rect = r;
     return ResultSuccess;

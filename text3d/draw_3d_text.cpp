@@ -61,6 +61,8 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDraw3dText(HDC hdc, const WCHAR* text, c
                                                    COLORREF highlightColor, COLORREF shadowColor, HFONT font,
                                                    HDC patternDC) {
     if (!text || !rect || !hdc || !AlignmentValid(flags) || !StyleValid(flags)) return ResultInvalidParameter;
+    if (!duv::InCoordinateSpace(*rect) || !duv::InCoordinateSpace(offsetX) || !duv::InCoordinateSpace(offsetY))
+        return ResultInvalidParameter;
     const UINT format = FormatOf(flags);
     const unsigned style = StyleOf(flags);
 

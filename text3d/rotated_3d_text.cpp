@@ -137,6 +137,8 @@ extern "C" DUVIVU15R_API int32_t Qor_EfxDrawRotated3dText(HDC hdc, const WCHAR* 
     // right (bottom) lay the block out from the left (top), and word
     // breaking does not apply to a block of explicit lines.
     if (!text || !rect || !hdc || !StyleValid(flags)) return ResultInvalidParameter;
+    if (!duv::InCoordinateSpace(*rect) || !duv::InCoordinateSpace(offsetX) || !duv::InCoordinateSpace(offsetY))
+        return ResultInvalidParameter;
     const unsigned style = StyleOf(flags);
 
     const duv::Tracked<HFONT> turned(CreateTurnedFont(hdc, font, angle));

@@ -4,6 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev libjpeg62-turbo-dev libwebp-dev libgif-dev libimagequant-dev libcli11-dev libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg time nlohmann-json3-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra fonts-liberation)
 # The renderer's man page is made from its --help by help2man.
 packages+=(help2man)
+# The fuzz harnesses (tools/run-fuzz.sh): clang with libFuzzer and the sanitizer runtimes.
+packages+=(clang libclang-rt-14-dev)
 # The gallery's browser test: Debian's Chromium driven by playwright-core from npm.
 # (A Node.js from elsewhere that brings its own npm is kept.)
 packages+=(chromium)

@@ -59,8 +59,9 @@ inline void FlapPoints(const PeelCorner& k, const EffectArea& a, POINT (&out)[3]
 // origin plus the area's source point) into the composition at the area's
 // place, with the context's raster operation.
 inline void CopyBox(const EffectBltContext& c, const EffectArea& a, HDC composition, const PeelCorner& k) {
-    BitBlt(composition, a.x + k.boxX, a.y + k.boxY, k.boxW, k.boxH, c.srcDC, c.srcX + a.srcX + k.boxX,
-           c.srcY + a.srcY + k.boxY, c.rop);
+    std::int32_t sx, sy;
+    if (Corner(std::int64_t(c.srcX) + a.srcX + k.boxX, sx) && Corner(std::int64_t(c.srcY) + a.srcY + k.boxY, sy))
+        BitBlt(composition, a.x + k.boxX, a.y + k.boxY, k.boxW, k.boxH, c.srcDC, sx, sy, c.rop);
 }
 
 // The start of every peel step: the clip cleared, the corner's box copied

@@ -22,7 +22,11 @@ bool Horizontal(int entry) { return entry == FromRight || entry == FromLeft; }
 // both the scrolled and the clipping rectangle, so the pixels pushed out of
 // it are lost; then paint the uncovered strip.
 void PushStep(const EffectBltContext& c, const Quadrant& a, int entry, int pos, int s) {
-    const RECT area{c.destX + a.qx, c.destY + a.qy, c.destX + a.qx + a.qw, c.destY + a.qy + a.qh};
+    // The area in destination coordinates, held within int: no pixel lies
+    // beyond it, and the area is its own clip.
+    const auto held = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
+    const RECT area{held(std::int64_t(c.destX) + a.qx), held(std::int64_t(c.destY) + a.qy),
+                    held(std::int64_t(c.destX) + a.qx + a.qw), held(std::int64_t(c.destY) + a.qy + a.qh)};
     const int dx = entry == FromRight ? -s : entry == FromLeft ? s : 0;
     const int dy = entry == FromBottom ? -s : entry == FromTop ? s : 0;
     ScrollDC(c.destDC, dx, dy, &area, &area, nullptr, nullptr);

@@ -14,7 +14,9 @@ namespace {
 
 // (x, y, w, h) of the rectangle from (sx, sy, sw, sh) of the source.
 void StretchTransfer(const EffectBltContext& c, int x, int y, int w, int h, int sx, int sy, int sw, int sh) {
-    StretchBlt(c.destDC, c.destX + x, c.destY + y, w, h, c.srcDC, c.srcX + sx, c.srcY + sy, sw, sh, c.rop);
+    std::int32_t dx, dy, srcX, srcY;
+    if (Corner(c.destX, x, dx) && Corner(c.destY, y, dy) && Corner(c.srcX, sx, srcX) && Corner(c.srcY, sy, srcY))
+        StretchBlt(c.destDC, dx, dy, w, h, c.srcDC, srcX, srcY, sw, sh, c.rop);
 }
 
 // Edges, numbered as the quadrant digits: 0 right, 1 left, 2 bottom, 3 top.
@@ -94,8 +96,9 @@ int ShrinkingZoom(EffectBltContext& c, const EffectCode& effect) {
         const int mt = std::min(b - t, g), mb = std::min(b - t - mt, g);
         const int nh = (b - mb) - (t + mt);
         // Source and target overlap on one DC; the target lies inside the source.
-        StretchBlt(c.destDC, c.destX + l + ml, c.destY + t + mt, r - mr - l - ml, nh, c.destDC, c.destX + l,
-                   c.destY + t, w, b - t, c.rop);
+        std::int32_t dx, dy, sx, sy;
+        if (Corner(c.destX, l + ml, dx) && Corner(c.destY, t + mt, dy) && Corner(c.destX, l, sx) && Corner(c.destY, t, sy))
+            StretchBlt(c.destDC, dx, dy, r - mr - l - ml, nh, c.destDC, sx, sy, w, b - t, c.rop);
         Transfer(c, l, t, w, mt);
         Transfer(c, l, b - mb, w, mb);
         Transfer(c, l, t + mt, ml, nh);

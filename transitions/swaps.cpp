@@ -23,10 +23,14 @@ struct SwapAxis {
     bool rows;
 
     void Copy(HDC dc, int srcX, int srcY, int to, int from, int span) const {
+        std::int32_t sx, sy;
+        if (!Corner(std::int64_t(srcX) + a.srcX + (rows ? 0 : from), sx) ||
+            !Corner(std::int64_t(srcY) + a.srcY + (rows ? from : 0), sy))
+            return;
         if (rows)
-            BitBlt(composition, a.x, a.y + to, a.width, span, dc, srcX + a.srcX, srcY + a.srcY + from, c.rop);
+            BitBlt(composition, a.x, a.y + to, a.width, span, dc, sx, sy, c.rop);
         else
-            BitBlt(composition, a.x + to, a.y, span, a.height, dc, srcX + a.srcX + from, srcY + a.srcY, c.rop);
+            BitBlt(composition, a.x + to, a.y, span, a.height, dc, sx, sy, c.rop);
     }
     void Old(int to, int from, int span) const { Copy(old, 0, 0, to, from, span); }
     void New(int to, int from, int span) const { Copy(c.srcDC, c.srcX, c.srcY, to, from, span); }

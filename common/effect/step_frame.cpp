@@ -44,6 +44,27 @@ int StepFrame::Report() {
     return kGoOn;
 }
 
+int StepFrame::ReportSteps(std::uint64_t count) {
+    if (!callback_ || n_ == 0) return kGoOn;
+    while (count > 0) {
+        if (stepPercent_ != 0) {  // every step calls
+            if (int r = Report(); r != kGoOn) return r;
+            --count;
+            continue;
+        }
+        // N > 100: a step calls only when the remainders carry.
+        const std::uint64_t toCarry = (std::uint64_t(n_) - acc_ + stepRemainder_ - 1) / stepRemainder_;
+        if (toCarry > count) {
+            acc_ = std::uint32_t(acc_ + count * stepRemainder_);
+            return kGoOn;
+        }
+        acc_ = std::uint32_t(acc_ + (toCarry - 1) * stepRemainder_);
+        count -= toCarry;
+        if (int r = Report(); r != kGoOn) return r;
+    }
+    return kGoOn;
+}
+
 int StepFrame::Notify(std::uint32_t percent) {
     if (!callback_) return kGoOn;
     percent_ = percent;
@@ -66,8 +87,9 @@ int EdgeBar::SetUp(int bw, int bh) {
 }
 
 void EdgeBar::Draw(int x, int y, int w, int h, int barX, int barY) const {
-    if (!active_) return;
-    BitBlt(c_.destDC, c_.destX + x, c_.destY + y, w, h, c_.edgeBarDC, barX, barY, c_.rop);
+    std::int32_t dx, dy;
+    if (!active_ || !Corner(c_.destX, x, dx) || !Corner(c_.destY, y, dy)) return;
+    BitBlt(c_.destDC, dx, dy, w, h, c_.edgeBarDC, barX, barY, c_.rop);
 }
 
 void EdgeBar::Release() {

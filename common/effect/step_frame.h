@@ -35,6 +35,12 @@ public:
     // The report after a step: kGoOn, or the stopping value.
     int Report();
 
+    // The reports of `count` steps in a row that draw nothing and do not
+    // pause: the same calls as `count` calls of Report, without visiting
+    // the steps that call nothing (a routine whose remaining steps fall
+    // outside its rectangle ends in as many calls as it reports).
+    int ReportSteps(std::uint64_t count);
+
     // The report after a step, then, if it did not stop, the pause.
     int StepDone(std::uint32_t delay) {
         int r = Report();

@@ -43,10 +43,14 @@ struct Extent {
     bool mirrorX, mirrorY;  // the rectangle was inverted on that axis
 };
 
+// Held within int: the pixel at INT_MAX that an inverted edge there would
+// cover lies on no surface.
+LONG Held(std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 Extent ExtentOf(const RECT& r) {
     Extent e{r, r.right < r.left, r.bottom < r.top};
-    if (e.mirrorX) e.box.left = r.right + 1, e.box.right = r.left + 1;
-    if (e.mirrorY) e.box.top = r.bottom + 1, e.box.bottom = r.top + 1;
+    if (e.mirrorX) e.box.left = r.right + 1, e.box.right = Held(std::int64_t(r.left) + 1);
+    if (e.mirrorY) e.box.top = r.bottom + 1, e.box.bottom = Held(std::int64_t(r.top) + 1);
     return e;
 }
 
@@ -61,20 +65,21 @@ bool Intersect(RECT& out, const RECT& a, const RECT& b) {
 
 // Outward rounding of the offset x from source into destination units:
 // ceil(x * d / s) for x >= 0.  64-bit, so large rectangles cannot overflow.
-LONG Outward(std::int64_t x, std::int64_t d, std::int64_t s) { return LONG((x * d + s - 1) / s); }
+std::int64_t Outward(std::int64_t x, std::int64_t d, std::int64_t s) { return (x * d + s - 1) / s; }
 
 // The part of the destination box dn that shows clip, a part of the source
 // box sn, when the picture is mirrored on the axes given.
 RECT MapClip(const RECT& sn, const RECT& clip, const RECT& dn, bool mirrorX, bool mirrorY) {
-    const std::int64_t sw = sn.right - sn.left, sh = sn.bottom - sn.top;
-    const std::int64_t dw = dn.right - dn.left, dh = dn.bottom - dn.top;
-    std::int64_t a = clip.left - sn.left, b = clip.right - sn.left;
+    using W = std::int64_t;
+    const W sw = W(sn.right) - sn.left, sh = W(sn.bottom) - sn.top;
+    const W dw = W(dn.right) - dn.left, dh = W(dn.bottom) - dn.top;
+    W a = W(clip.left) - sn.left, b = W(clip.right) - sn.left;
     if (mirrorX) std::tie(a, b) = std::pair(sw - b, sw - a);
     // Distances of the clip's top and bottom edges from the bottom edge.
-    std::int64_t top = sn.bottom - clip.top, bottom = sn.bottom - clip.bottom;
-    if (mirrorY) std::tie(top, bottom) = std::pair(clip.bottom - sn.top, clip.top - sn.top);
-    return RECT{dn.left + Outward(a, dw, sw), dn.bottom - Outward(top, dh, sh), dn.left + Outward(b, dw, sw),
-                dn.bottom - Outward(bottom, dh, sh)};
+    W top = W(sn.bottom) - clip.top, bottom = W(sn.bottom) - clip.bottom;
+    if (mirrorY) std::tie(top, bottom) = std::pair(W(clip.bottom) - sn.top, W(clip.top) - sn.top);
+    return RECT{Held(dn.left + Outward(a, dw, sw)), Held(dn.bottom - Outward(top, dh, sh)),
+                Held(dn.left + Outward(b, dw, sw)), Held(dn.bottom - Outward(bottom, dh, sh))};
 }
 
 // ---- the palettes handed out by CreatePaintPalette -------------------------

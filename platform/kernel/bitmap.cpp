@@ -379,9 +379,12 @@ int ConvertColorResolution(BitmapHandle* src, BitmapHandle* dst, std::uint32_t d
 int RectToOrientation1(const BitmapHandle* bm, RECT* rc) {
     if (!Prepared(bm) || !rc) return kBadArgument;
     if (bm->orientation == 4) {
+        // Held within int: a rectangle reaching past the ends of int
+        // covers every row a bitmap can have either way.
+        const auto held = [](std::int64_t v) { return LONG(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
         const LONG top = rc->top;
-        rc->top = bm->height - rc->bottom;
-        rc->bottom = bm->height - top;
+        rc->top = held(std::int64_t(bm->height) - rc->bottom);
+        rc->bottom = held(std::int64_t(bm->height) - top);
     }
     return kOk;
 }

@@ -301,6 +301,74 @@ TEST_F(RendererTool, BadInputIsRefusedWithOneLine) {
     EXPECT_TRUE(ReadPngFile(dir / "exists.png", img));
 }
 
+// A lossless WebP shows, at each frame's instant, exactly the raw frame,
+// whatever the number of threads encoding it (which does not change a
+// byte); a frame that changes nothing lengthens the one before.  Lossy is
+// close.
+TEST_F(RendererTool, WebpIsTheRawFramesOnAnyThreads) {
+    struct Case {
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {{"--effect", "12005", "--grain", "3"}},                 // scattered changes: blended sub-frames
+        {{"--effect", "2000"}},                                   // a moving edge: small rectangles
+        {{"--effect", "24000"}},                                  // every pixel changes every frame
+        {{"--effect", "12005", "--delay", "40", "--rect", "9,7,31,20"}},  // odd offsets, on the library's clock
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& a : c.args) joined += a + " ";
+        SCOPED_TRACE(joined);
+        std::vector<std::string> args = c.args;
+        if (std::find(args.begin(), args.end(), "--delay") == args.end())
+            args.insert(args.end(), {"--fps", "20", "--duration", "1.5"});
+        const std::vector<Image> raw = RawFrames(args);
+        ASSERT_GE(raw.size(), 2u);
+        std::string first;
+        for (const char* threads : {"1", "3", "8"}) {
+            std::vector<std::string> a = args;
+            a.insert(a.end(), {"--threads", threads, "-y", "-o", dir / "t.webp"});
+            const RunResult r = Render(a);
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::ifstream in(dir / "t.webp", std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (first.empty()) first = bytes;
+            EXPECT_EQ(bytes, first) << threads << " threads";
+            Animation anim;
+            ASSERT_TRUE(DecodeWebp(dir / "t.webp", anim));
+            ASSERT_FALSE(anim.frames.empty());
+            const double fps = std::find(args.begin(), args.end(), "--delay") == args.end() ? 20 : 30;
+            EXPECT_EQ(anim.endMs.back(), int(std::lround(raw.size() * 1000 / fps)));
+            std::size_t shown = 0;
+            for (std::size_t i = 0; i < raw.size(); ++i) {
+                const int at = int(std::lround(i * 1000 / fps));
+                while (shown + 1 < anim.frames.size() && anim.endMs[shown] <= at) ++shown;
+                EXPECT_TRUE(SameRgb(anim.frames[shown], raw[i])) << "frame " << i;
+            }
+        }
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"--quality", "80", "-y", "-o", dir / "lossy.webp"});
+        const RunResult r = Render(a);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Animation anim;
+        ASSERT_TRUE(DecodeWebp(dir / "lossy.webp", anim));
+        // The patterns change at every pixel, the worst case of a lossy code.
+        const double lost = MeanDifference(anim.frames.back(), raw.back());
+        EXPECT_GT(lost, 0.0);
+        EXPECT_LT(lost, 20.0);
+    }
+    for (const auto& bad : std::vector<std::vector<std::string>>{
+             {"--quality", "101", "-o", dir / "q.webp"},
+             {"--quality", "50", "-o", dir / "q.gif"},
+             {"--lossy", "-o", dir / "q.mp4"},
+             {"--threads", "-1", "-o", dir / "q.webp"},
+         }) {
+        const RunResult r = Render(bad);
+        EXPECT_EQ(r.status, 2) << bad[0];
+        EXPECT_NE(r.err.find(bad[0]), std::string::npos) << r.err;
+    }
+}
+
 // A code the library runs as a plain copy says so once, however many passes.
 TEST_F(RendererTool, PlainCopyWarnsOnce) {
     struct Case {

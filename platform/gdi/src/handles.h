@@ -16,7 +16,7 @@ namespace gdi::detail {
 
 // Its layout (see handles.cpp) is here so that the lock-free look-up inlines
 // into the drawing calls that sit on it: a dissolve makes a BitBlt per pixel.
-namespace __attribute__((visibility("hidden"))) handles {
+namespace handles __attribute__((visibility("hidden"))) {
 
 constexpr std::uintptr_t kTag = 0xA;
 constexpr std::size_t kChunkBits = 10;

@@ -38,7 +38,7 @@
 // table, so calls between the raster files are direct, not through the PLT).
 namespace gdi::detail {
 
-namespace __attribute__((visibility("hidden"))) raster {
+namespace raster __attribute__((visibility("hidden"))) {
 
 // ---- formats ---------------------------------------------------------------
 // Format keys of the span tables.  None is "no source" (pattern-only ops).

@@ -4,6 +4,7 @@
 #include <gdi/gdi.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace gdi {
 
@@ -25,21 +26,26 @@ BOOL CopyRect(RECT* dst, const RECT* src) {
     return TRUE;
 }
 
+namespace {
+// Rectangle arithmetic is 32-bit and wraps at the ends of int, as Windows'.
+LONG Wrapped(LONG a, std::int64_t b) { return LONG(std::uint32_t(a) + std::uint32_t(b)); }
+}  // namespace
+
 BOOL OffsetRect(RECT* rc, int dx, int dy) {
     if (!rc) return FALSE;
-    rc->left += dx;
-    rc->right += dx;
-    rc->top += dy;
-    rc->bottom += dy;
+    rc->left = Wrapped(rc->left, dx);
+    rc->right = Wrapped(rc->right, dx);
+    rc->top = Wrapped(rc->top, dy);
+    rc->bottom = Wrapped(rc->bottom, dy);
     return TRUE;
 }
 
 BOOL InflateRect(RECT* rc, int dx, int dy) {
     if (!rc) return FALSE;
-    rc->left -= dx;
-    rc->right += dx;
-    rc->top -= dy;
-    rc->bottom += dy;
+    rc->left = Wrapped(rc->left, -std::int64_t(dx));
+    rc->right = Wrapped(rc->right, dx);
+    rc->top = Wrapped(rc->top, -std::int64_t(dy));
+    rc->bottom = Wrapped(rc->bottom, dy);
     return TRUE;
 }
 

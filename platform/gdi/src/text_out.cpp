@@ -47,6 +47,13 @@ using namespace raster;
 
 namespace {
 
+// A text position held within +-2^30, as Clamp30 holds integers: no surface
+// reaches that far, so a glyph placed there is off every surface either way.
+int Held(double v) {
+    constexpr double kLimit = double(1 << 30);
+    return v < -kLimit ? -(1 << 30) : v > kLimit ? (1 << 30) : int(v);
+}
+
 constexpr std::uint8_t kLow[16] = {0, 104, 124, 140, 154, 167, 178, 189, 199, 208, 217, 225, 233, 240, 248, 255};
 constexpr std::uint8_t kHigh[16] = {255, 240, 233, 225, 217, 208, 199, 189, 178, 167, 154, 140, 124, 104, 77, 0};
 
@@ -413,7 +420,7 @@ struct Painter {
 
     void Glyph(const text::Glyph& g, int originX, int originY) const {
         if (g.width <= 0 || g.height <= 0) return;
-        const int gx = originX + g.left, gy = originY - g.top;
+        const int gx = Clamp30((long long)originX + g.left), gy = Clamp30((long long)originY - g.top);
         const RECT box = MakeRect(gx, gy, g.width, g.height);
         ForEachClipRect(*clip, box, false, [&](const RECT& r) {
             const int n = r.right - r.left;
@@ -581,9 +588,9 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     // moves; across it by the ascent or descent turned, added to the device
     // position in double precision and truncated (so a turn whose cosine is a
     // hair below zero moves a line that starts on y = 32 to row 31).
-    const int ux = x + int(std::trunc(u * cs)), uy = y - int(std::trunc(u * sn));
-    const int bx = int(double(ux) + double(v) * sn);
-    const int by = int(double(uy) + double(v) * cs);
+    const int ux = Held(double(x) + std::trunc(u * cs)), uy = Held(double(y) - std::trunc(u * sn));
+    const int bx = Held(double(ux) + double(v) * sn);
+    const int by = Held(double(uy) + double(v) * cs);
 
     const bool opaque = dc.state.bkMode == OPAQUE;
     if (opaque && !turned) {
@@ -634,10 +641,10 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
         const text::Glyph& g = text::RenderGlyph(*font, ch, p.binary);
         int ox = bx, oy = by;
         if (turned) {
-            ox += int(std::trunc(double(pen) * cs));
-            oy -= int(std::trunc(double(pen) * sn));
+            ox = Held(double(ox) + std::trunc(double(pen) * cs));
+            oy = Held(double(oy) - std::trunc(double(pen) * sn));
         } else {
-            ox += int(pen);
+            ox = Clamp30(ox + pen);
         }
         pen += text::Advance(*font, ch, p.binary && !turned);
         p.Glyph(g, ox, oy);

@@ -82,6 +82,7 @@ bool WriteFrames(const std::string& path, int width, int height, double fps, int
     config.width = width;
     config.height = height;
     config.webpQuality = quality;  // previews: lossy keeps 2,000 of them small
+    config.threads = 1;            // the previews are made side by side already
     std::unique_ptr<FrameSink> sink = OpenSink(config, error);
     if (!sink) return false;
     std::int64_t frames = 0;
