@@ -125,6 +125,12 @@ struct Pattern {
 void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out);
 // The 8 x 8 bit rows of a hatch style, bit 7 = leftmost pixel, 1 = hatch line.
 const BYTE* HatchBits(int style);
+// A foreground colour and the background colour on a 1-bpp target, as a
+// hatch's lines and gaps and text and its cell take them (see pattern.cpp).
+struct OneBitPair {
+    DWORD fg, bk;
+};
+OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk);
 // The operation a transparent hatch applies in its gaps (see pattern.cpp).
 unsigned TransparentGapOp(unsigned op);
 
