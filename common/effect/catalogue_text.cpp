@@ -42,8 +42,8 @@ std::string Quadrants(std::int32_t code, const char* verb, const char* (*meaning
 // ---- plain ------------------------------------------------------------------------------------------------------
 
 std::string Plain(std::int32_t code) {
-    if (code == 1000) return "copies the new picture at once (also code 0 and every code without a routine)";
-    if (code == 1001) return "draws nothing";
+    if (code == EffectPlainCopy) return "copies the new picture at once (also code 0 and every code without a routine)";
+    if (code == EffectNothing) return "draws nothing";
     return "";
 }
 
@@ -77,7 +77,7 @@ constexpr std::array<const char*, 22> kStripWipes = {
     "comb of rows from both ends at once: the even columns wiped from the top, the odd columns from the bottom, each "
     "right across, passing in the middle",
 };
-std::string StripWipes(std::int32_t code) { return FromTable(kStripWipes, code, 2000); }
+std::string StripWipes(std::int32_t code) { return FromTable(kStripWipes, code, EffectWipeFirst); }
 
 // ---- paired, mirrored and cross wipes -----------------------------------------------------------------------------
 
@@ -110,7 +110,7 @@ constexpr std::array<const char*, 21> kPairedWipes = {
     "band closing: the top and bottom quarters close in on the middle band, then the band closes from both ends to "
     "the centre",
 };
-std::string PairedWipes(std::int32_t code) { return FromTable(kPairedWipes, code, 2022); }
+std::string PairedWipes(std::int32_t code) { return FromTable(kPairedWipes, code, EffectWipeFirst + 22); }
 
 // ---- quadrant wipes -----------------------------------------------------------------------------------------------
 
@@ -137,7 +137,7 @@ constexpr std::array<const char*, 6> kBoxWipes = {
     "every other frame closing from the border in, then the frames between opening from the centre back out",
     "every other frame opening from the centre out, then the frames between closing from the border back in",
 };
-std::string BoxWipes(std::int32_t code) { return FromTable(kBoxWipes, code, 3000); }
+std::string BoxWipes(std::int32_t code) { return FromTable(kBoxWipes, code, EffectBoxWipeFirst); }
 
 // ---- radial line sweeps -------------------------------------------------------------------------------------------
 
@@ -173,7 +173,7 @@ constexpr std::array<const char*, 30> kRadialSweeps = {
     "four hands from the centre, closing from pointing left and right to pointing up and down",
     "four hands from the centre, closing from pointing up and down to pointing left and right",
 };
-std::string RadialSweeps(std::int32_t code) { return FromTable(kRadialSweeps, code, 4000); }
+std::string RadialSweeps(std::int32_t code) { return FromTable(kRadialSweeps, code, EffectRadialSweepFirst); }
 
 // ---- scrolling pushes ---------------------------------------------------------------------------------------------
 
@@ -193,8 +193,8 @@ const char* PushDigit(int digit) {
     return digit >= 0 && digit < 4 ? kMeaning[digit] : nullptr;
 }
 std::string Pushes(std::int32_t code) {
-    if (code >= 5008) return Quadrants(code, "push", PushDigit);
-    return FromTable(kPushes, code, 5000);
+    if (code >= EffectQuadrantPushFirst) return Quadrants(code, "push", PushDigit);
+    return FromTable(kPushes, code, EffectPushFirst);
 }
 
 // ---- covering slides ----------------------------------------------------------------------------------------------
@@ -224,8 +224,8 @@ const char* SlideDigit(int digit) {
     return digit >= 0 && digit < 8 ? kMeaning[digit] : nullptr;
 }
 std::string Slides(std::int32_t code) {
-    if (code >= 6014) return Quadrants(code, "slide", SlideDigit);
-    return FromTable(kSlides, code, 6000);
+    if (code >= EffectQuadrantSlideFirst) return Quadrants(code, "slide", SlideDigit);
+    return FromTable(kSlides, code, EffectSlideFirst);
 }
 
 // ---- folding wipes ------------------------------------------------------------------------------------------------
@@ -246,8 +246,8 @@ const char* FoldDigit(int digit) {
     return digit >= 0 && digit < 4 ? kMeaning[digit] : nullptr;
 }
 std::string Folds(std::int32_t code) {
-    if (code >= 7008) return Quadrants(code, "fold", FoldDigit);
-    return FromTable(kFolds, code, 7000);
+    if (code >= EffectQuadrantFoldFirst) return Quadrants(code, "fold", FoldDigit);
+    return FromTable(kFolds, code, EffectFoldFirst);
 }
 
 // ---- stretching reveals and zooms ---------------------------------------------------------------------------------
@@ -264,10 +264,10 @@ const char* StretchDigit(int digit) {
     return digit >= 0 && digit < 4 ? kMeaning[digit] : nullptr;
 }
 std::string Stretches(std::int32_t code) {
-    if (code == 9000) return "zoom out: the old picture shrinks to the centre while the new one takes the border";
-    if (code == 9001) return "zoom in: the whole new picture grows out of the centre";
-    if (code >= 8004) return Quadrants(code, "stretch", StretchDigit);
-    return FromTable(kStretches, code, 8000);
+    if (code == EffectZoomFirst) return "zoom out: the old picture shrinks to the centre while the new one takes the border";
+    if (code == EffectZoomLast) return "zoom in: the whole new picture grows out of the centre";
+    if (code >= EffectQuadrantStretchFirst) return Quadrants(code, "stretch", StretchDigit);
+    return FromTable(kStretches, code, EffectStretchFirst);
 }
 
 // ---- falling bands ------------------------------------------------------------------------------------------------
@@ -280,7 +280,7 @@ constexpr std::array<const char*, 4> kFallingBands = {
     "bands of columns travel leftwards from the right edge, leaving copies of themselves on the way, and pile up "
     "from the left",
 };
-std::string FallingBands(std::int32_t code) { return FromTable(kFallingBands, code, 10000); }
+std::string FallingBands(std::int32_t code) { return FromTable(kFallingBands, code, EffectFallingBandFirst); }
 
 // ---- interlaced blinds --------------------------------------------------------------------------------------------
 
@@ -293,7 +293,7 @@ constexpr std::array<const char*, 7> kBlinds = {
     "horizontal blinds open in a staggered wave from the bottom edge up",
     "horizontal and vertical blinds open together like a grid, all in step",
 };
-std::string Blinds(std::int32_t code) { return FromTable(kBlinds, code, 11000); }
+std::string Blinds(std::int32_t code) { return FromTable(kBlinds, code, EffectBlindFirst); }
 
 // ---- pseudo-random dissolves --------------------------------------------------------------------------------------
 
@@ -309,7 +309,7 @@ constexpr std::array<const char*, 10> kDissolves = {
     "dissolve in horizontal bands four cells high, band after band from the bottom edge up",
     "dissolve in horizontal bands four cells high, band after band from the top edge down",
 };
-std::string Dissolves(std::int32_t code) { return FromTable(kDissolves, code, 12000); }
+std::string Dissolves(std::int32_t code) { return FromTable(kDissolves, code, EffectDissolveFirst); }
 
 // ---- checkerboards, snakes and spirals ----------------------------------------------------------------------------
 
@@ -332,7 +332,7 @@ constexpr std::array<const char*, 16> kCheckerboards = {
     "spiral of squares winding outwards from the middle, counterclockwise",
 };
 std::string Checkerboards(std::int32_t code) {
-    return FromTable(kCheckerboards, code >= 14000 ? code - 14000 + 8 : code - 13000, 0);
+    return FromTable(kCheckerboards, code >= EffectSpiralFirst ? code - EffectSpiralFirst + 8 : code - EffectCheckerFirst, 0);
 }
 
 // ---- circle and ellipse sweeps ------------------------------------------------------------------------------------
@@ -381,8 +381,8 @@ constexpr std::array<const char*, 36> kIris = {
     "two %p travel from the middle out to the top and bottom edges, the new picture following",
 };
 std::string Iris(std::int32_t code) {
-    const bool ellipse = code >= 16000;
-    const std::string text = FromTable(kIris, code, ellipse ? 16000 : 15000);
+    const bool ellipse = code >= EffectShapeSweepFirst + 1000;
+    const std::string text = FromTable(kIris, code, ellipse ? EffectShapeSweepFirst + 1000 : EffectShapeSweepFirst);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size()) {
@@ -401,7 +401,7 @@ constexpr std::array<const char*, 2> kSpiralThrows = {
     "the old picture is thrown off along a widening clockwise spiral, to the right or downwards",
     "the old picture is thrown off along a widening counterclockwise spiral, to the left or downwards",
 };
-std::string SpiralThrows(std::int32_t code) { return FromTable(kSpiralThrows, code, 17000); }
+std::string SpiralThrows(std::int32_t code) { return FromTable(kSpiralThrows, code, EffectSpiralThrowFirst); }
 
 // ---- wave distortions ---------------------------------------------------------------------------------------------
 
@@ -415,7 +415,7 @@ constexpr std::array<const char*, 4> kWaves = {
     "no reveal: the new picture appears at once and ripples, its columns pushed sideways by a wave running to the "
     "left from the right, then settles",
 };
-std::string Waves(std::int32_t code) { return FromTable(kWaves, code, 18000); }
+std::string Waves(std::int32_t code) { return FromTable(kWaves, code, EffectWaveFirst); }
 
 // ---- page peels ---------------------------------------------------------------------------------------------------
 
@@ -423,7 +423,7 @@ std::string Waves(std::int32_t code) { return FromTable(kWaves, code, 18000); }
 constexpr const char* kPeelCorner[5] = {"", "top-left", "bottom-left", "top-right", "bottom-right"};
 
 std::string Peels(std::int32_t code) {
-    const std::int32_t j = code - 19000;
+    const std::int32_t j = code - EffectPeelFirst;
     if (j < 0 || j > 275) return "";
     const auto corner = [](int c) { return std::string(kPeelCorner[c]); };
     if (j < 4) return "the whole picture peeled from its " + corner(j + 1) + " corner";
@@ -456,7 +456,7 @@ constexpr std::array<const char*, 5> kMirroredPeels = {
     "peeled from the bottom-right corner, the flap showing the old picture mirrored at the fold",
     "no peel: the new picture appears at once",
 };
-std::string MirroredPeels(std::int32_t code) { return FromTable(kMirroredPeels, code, 20000); }
+std::string MirroredPeels(std::int32_t code) { return FromTable(kMirroredPeels, code, EffectMirrorPeelFirst); }
 
 // ---- sliding swaps ------------------------------------------------------------------------------------------------
 
@@ -468,7 +468,7 @@ constexpr std::array<const char*, 4> kSwaps = {
     "a boundary sweeps from the bottom edge up; the old and new pictures slide apart vertically and back into place",
     "a boundary sweeps from the top edge down; the old and new pictures slide apart vertically and back into place",
 };
-std::string Swaps(std::int32_t code) { return FromTable(kSwaps, code, 21000); }
+std::string Swaps(std::int32_t code) { return FromTable(kSwaps, code, EffectSwapFirst); }
 
 // ---- streak reveals -----------------------------------------------------------------------------------------------
 
@@ -478,7 +478,7 @@ constexpr std::array<const char*, 2> kStreaks = {
     "a band widens from the diagonal between the top-left and bottom-right corners, colours streaked out to the "
     "other corners",
 };
-std::string Streaks(std::int32_t code) { return FromTable(kStreaks, code, 22000); }
+std::string Streaks(std::int32_t code) { return FromTable(kStreaks, code, EffectStreakFirst); }
 
 // ---- alpha cross-fades --------------------------------------------------------------------------------------------
 
@@ -487,7 +487,7 @@ constexpr std::array<const char*, 3> kFades = {
     "two cross-fades: towards the new picture, short of full opacity, then into it",
     "cross-fade through a copy of the new picture tinted with the edge-bar colour, then into the new picture",
 };
-std::string Fades(std::int32_t code) { return FromTable(kFades, code, 24000); }
+std::string Fades(std::int32_t code) { return FromTable(kFades, code, EffectFadeFirst); }
 
 constexpr FamilyText kFamilies[] = {
     {"plain", "Plain copy", Plain, nullptr},

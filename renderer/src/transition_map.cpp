@@ -322,6 +322,26 @@ void TransitionMap::Impl::Decode() {
         cur = Piece{kind, 1, value};
     };
     for (std::size_t i = 0; i < n; ++i) {
+        // Most pixels go on the piece before them: the next source pixel, or
+        // the same colour again.
+        if (cur.length > 0 && cur.kind != OwnColour) {
+            const std::uint32_t picture = cur.kind == ToPixel;
+            std::uint32_t j = cur.value + cur.length;
+            std::size_t k = i;
+            while (k < n && j < code.count && (sa[k] & 0x00FFFFFFu) == code.A(picture, j) &&
+                   (sb[k] & 0x00FFFFFFu) == code.B(picture, j)) {
+                ++k;
+                ++j;
+            }
+            cur.length += std::uint32_t(k - i);
+            i = k;
+        } else if (cur.length > 0) {
+            std::size_t k = i;
+            while (k < n && (sa[k] & 0x00FFFFFFu) == cur.value && (sb[k] & 0x00FFFFFFu) == cur.value) ++k;
+            cur.length += std::uint32_t(k - i);
+            i = k;
+        }
+        if (i == n) break;
         const std::uint32_t va = sa[i] & 0x00FFFFFFu, vb = sb[i] & 0x00FFFFFFu;
         if (va == vb) {
             push(OwnColour, va);
