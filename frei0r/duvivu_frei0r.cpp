@@ -10,7 +10,8 @@
 //
 // Progress runs 0 -> 1.  It is the `progress` parameter (what editors
 // keyframe), unless `duration` is above 0: then it is (time - start) /
-// duration, clamped, from the time the host passes.
+// duration, clamped, from the time the host passes (MLT: seconds since the
+// transition began; GStreamer: the buffer's time stamp).
 //
 // Each instance keeps its own state; the library's clock and status
 // callback are per thread, so instances run side by side on a host's
@@ -27,6 +28,8 @@ extern "C" {
 #include "cli/options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -35,6 +38,7 @@ extern "C" {
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #define DUVIVU_F0R_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -48,8 +52,9 @@ constexpr int kDefaultEffect = 12005;  // the cell dissolve
 constexpr int kMaxPasses = 64;
 constexpr int kMaxBar = 4096;
 
-// The parameters, in the order the host enumerates them.  Whole numbers
-// are strings: GStreamer offers frei0r doubles only between 0 and 1.
+// The parameters, in the order the host enumerates them.  Numbers that
+// are not fractions are strings: GStreamer offers frei0r doubles only
+// between 0 and 1.
 enum Param {
     kEffect,
     kGrain,
@@ -78,10 +83,11 @@ constexpr ParamInfo kParams[kParamCount] = {
     {"grain", F0R_PARAM_STRING,
      "Step of the effect in pixels, 1..1024; 0 or anything else: the family's own for a 60-frame transition"},
     {"progress", F0R_PARAM_DOUBLE, "Progress of the transition, 0 (first input) to 1 (second input); default 0"},
-    {"start", F0R_PARAM_DOUBLE, "With a duration: the time, in seconds, at which the transition starts; default 0"},
-    {"duration", F0R_PARAM_DOUBLE,
-     "Seconds the transition lasts when progress follows the host's time; 0 (default): progress is the progress "
-     "parameter"},
+    {"start", F0R_PARAM_STRING,
+     "With a duration: the host's time, in seconds, at which the transition starts (progress 0); default 0"},
+    {"duration", F0R_PARAM_STRING,
+     "Seconds from the start to the end of the transition (progress 1) when progress follows the host's time; "
+     "0 (default), a negative or an unreadable value: progress is the progress parameter"},
     {"edge-bar-width", F0R_PARAM_STRING, "Width of the bar ahead of a wipe's edge in pixels, 0..4096; default 0"},
     {"edge-bar-color", F0R_PARAM_COLOR, "Colour of the edge bar (and the tint of code 24002); default white"},
     {"transparent", F0R_PARAM_BOOL, "Pixels of the second input in the transparent colour are not brought in"},
@@ -100,12 +106,27 @@ std::uint32_t ToRgb(const f0r_param_color_t& c) {
     return byte(c.r) << 16 | byte(c.g) << 8 | byte(c.b);
 }
 
+// Text as hosts send it, without the spaces around it.
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    return s;
+}
+
 std::optional<long long> WholeNumber(const std::string& s, long long lo, long long hi) {
     long long v = 0;
-    std::string trimmed = s;
-    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
-    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.front()))) trimmed.erase(0, 1);
-    if (!duvivu::cli::ParseInt(trimmed, lo, hi, v)) return std::nullopt;
+    if (!duvivu::cli::ParseInt(std::string(Trimmed(s)), lo, hi, v)) return std::nullopt;
+    return v;
+}
+
+// A time in seconds, read the same whatever the locale's decimal separator;
+// none for text that is not one finite number.
+std::optional<double> Seconds(const std::string& s) {
+    std::string_view t = Trimmed(s);
+    if (!t.empty() && t.front() == '+') t.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
     return v;
 }
 
@@ -122,22 +143,22 @@ public:
             case kRop: SetText(rop_, value); break;
             case kPasses: SetText(passes_, value); break;
             case kProgress: progress_ = Clamp01(*static_cast<const double*>(value), 0); return;
-            case kStart: {
-                const double v = *static_cast<const double*>(value);
-                start_ = std::isfinite(v) ? v : 0;
+            case kStart:
+                SetText(startText_, value);
+                start_ = Seconds(startText_).value_or(0);
                 return;
-            }
-            case kDuration: {
-                const double v = *static_cast<const double*>(value);
-                duration_ = std::isfinite(v) && v > 0 ? v : 0;
+            case kDuration:
+                SetText(durationText_, value);
+                duration_ = std::max(0.0, Seconds(durationText_).value_or(0));
                 return;
-            }
             case kEdgeBarColor: barColour_ = Colour(value); break;
             case kTransparent: transparent_ = *static_cast<const double*>(value) >= 0.5; break;
             case kTransparentColor: transparentColour_ = Colour(value); break;
             default: return;
         }
-        map_.reset();  // the transition changed
+        // Hosts set every parameter before every frame (MLT does): the map
+        // is made again only when the transition itself changes.
+        changed_ = true;
     }
 
     void Get(int index, void* value) {
@@ -149,8 +170,8 @@ public:
             case kRop: *static_cast<const char**>(value) = rop_.c_str(); break;
             case kPasses: *static_cast<const char**>(value) = passes_.c_str(); break;
             case kProgress: *static_cast<double*>(value) = progress_; break;
-            case kStart: *static_cast<double*>(value) = start_; break;
-            case kDuration: *static_cast<double*>(value) = duration_; break;
+            case kStart: *static_cast<const char**>(value) = startText_.c_str(); break;
+            case kDuration: *static_cast<const char**>(value) = durationText_.c_str(); break;
             case kEdgeBarColor: *static_cast<f0r_param_color_t*>(value) = barColour_; break;
             case kTransparent: *static_cast<double*>(value) = transparent_ ? 1.0 : 0.0; break;
             case kTransparentColor: *static_cast<f0r_param_color_t*>(value) = transparentColour_; break;
@@ -165,7 +186,13 @@ public:
                             height_ <= unsigned(duvivu::kMaxSide) && b && a != out && b != out;
         if (usable) {
             try {
-                if (!map_) map_ = std::make_unique<TransitionMap>(Effective(), int(width_), int(height_));
+                if (changed_) {
+                    changed_ = false;
+                    const Transition t = Effective();
+                    if (!Same(t, current_)) map_.reset();
+                    current_ = t;
+                }
+                if (!map_) map_ = std::make_unique<TransitionMap>(current_, int(width_), int(height_));
                 if (map_->error().empty() && map_->ComposeAt(Progress(time), a, b, out, PixelOrder::RGBA)) return;
             } catch (...) {
                 map_.reset();
@@ -190,12 +217,18 @@ public:
         t.edgeBarWidth = int(WholeNumber(barWidth_, 0, kMaxBar).value_or(0));
         t.edgeBarColor = ToRgb(barColour_);
         if (transparent_) t.transparentColor = ToRgb(transparentColour_);
-        t.rop = duvivu::cli::ParseRop(rop_).value_or(0x00CC0020);
+        t.rop = duvivu::cli::ParseRop(std::string(Trimmed(rop_))).value_or(0x00CC0020);
         t.passes = int(WholeNumber(passes_, 1, kMaxPasses).value_or(1));
         return t;
     }
 
 private:
+    // The fields Effective() fills in.
+    static bool Same(const Transition& x, const Transition& y) {
+        return x.effect == y.effect && x.grain == y.grain && x.edgeBarWidth == y.edgeBarWidth &&
+               x.edgeBarColor == y.edgeBarColor && x.transparentColor == y.transparentColor && x.rop == y.rop &&
+               x.passes == y.passes;
+    }
     static void SetText(std::string& into, const void* value) {
         const char* s = value ? *static_cast<const char* const*>(value) : nullptr;
         into = s ? std::string(s, strnlen(s, 64)) : std::string();
@@ -211,10 +244,12 @@ private:
     std::mutex mutex_;
     const unsigned width_, height_;
     std::string effect_ = std::to_string(kDefaultEffect), grain_ = "0", barWidth_ = "0", rop_ = "SRCCOPY",
-                passes_ = "1";
+                passes_ = "1", startText_ = "0", durationText_ = "0";
     double progress_ = 0, start_ = 0, duration_ = 0;
     f0r_param_color_t barColour_{1, 1, 1}, transparentColour_{0, 0, 0};
     bool transparent_ = false;
+    bool changed_ = true;
+    Transition current_;  // what map_ runs
     std::unique_ptr<TransitionMap> map_;
 };
 

@@ -80,6 +80,15 @@ DUVIVU15R_API const DuvFamilyInfo* DuvFamilyOfCode(int32_t code);
  * does not read. */
 DUVIVU15R_API const char* DuvQuadrantDigitMeaning(const DuvFamilyInfo* family, int32_t digit);
 
+/* The other numbered arguments.  The shape codes Qor_EfxDraw3dShape draws
+ * (80 of them, ascending) and the styles Qor_EfxGradientFillRect and
+ * Qor_EfxPaintTransition fill with (ascending): index 0 .. count - 1; -1
+ * for an index outside. */
+DUVIVU15R_API int32_t DuvShapeCodeCount(void);
+DUVIVU15R_API int32_t DuvShapeCodeAt(int32_t index);
+DUVIVU15R_API int32_t DuvGradientStyleCount(void);
+DUVIVU15R_API int32_t DuvGradientStyleAt(int32_t index);
+
 #ifdef __cplusplus
 }
 #endif

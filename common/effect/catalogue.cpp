@@ -5,7 +5,10 @@
 
 #include "catalogue_text.h"
 #include "dispatch.h"
+#include "painting/fills.h"
+#include "shapes3d/shape_outline.h"
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -88,7 +91,7 @@ Catalogue Build() {
             c.descriptions.push_back(std::move(text));
             DuvEffectInfo e{};
             e.code = code;
-            e.plain = code == 1000 || code == 1001 || code == 20004;
+            e.plain = code == EffectPlainCopy || code == EffectNothing || code == EffectMirrorPeelLast;
             e.family = family;
             e.description = c.descriptions.back().c_str();
             e.traits = CodeTraits(*row, code);
@@ -119,6 +122,16 @@ Catalogue Build() {
 const Catalogue& TheCatalogue() {
     static const Catalogue c = Build();
     return c;
+}
+
+// The shape outline keeps its codes in the order of its table.
+const std::vector<std::int32_t>& SortedShapeCodes() {
+    static const std::vector<std::int32_t> codes = [] {
+        std::vector<std::int32_t> v(ShapeCodes().begin(), ShapeCodes().end());
+        std::sort(v.begin(), v.end());
+        return v;
+    }();
+    return codes;
 }
 
 }  // namespace
@@ -174,6 +187,20 @@ const char* DuvQuadrantDigitMeaning(const DuvFamilyInfo* family, int32_t digit) 
     for (std::size_t f = 0; f < c.families.size(); ++f)
         if (&c.families[f] == family && c.texts[f] && c.texts[f]->digitMeaning) return c.texts[f]->digitMeaning(digit);
     return nullptr;
+}
+
+int32_t DuvShapeCodeCount(void) { return int32_t(duv::SortedShapeCodes().size()); }
+
+int32_t DuvShapeCodeAt(int32_t index) {
+    const auto& codes = duv::SortedShapeCodes();
+    return index >= 0 && std::size_t(index) < codes.size() ? codes[std::size_t(index)] : -1;
+}
+
+int32_t DuvGradientStyleCount(void) { return int32_t(duv::GradientStyles().size()); }
+
+int32_t DuvGradientStyleAt(int32_t index) {
+    const auto styles = duv::GradientStyles();
+    return index >= 0 && std::size_t(index) < styles.size() ? int32_t(styles[std::size_t(index)].code) : -1;
 }
 
 }  // extern "C"

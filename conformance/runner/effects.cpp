@@ -1,11 +1,10 @@
-// Whole effects through Qor_EfxEffectBlt: every built code on a few shapes,
+// Whole effects through Qor_EfxEffectBlt: every code on a few shapes,
 // the destination captured at every status report and at every pause, then
 // multi-pass, transparent, raster-operation, edge-bar and stopping runs.
 #include "runner.h"
 
-#include "common/effect/dispatch.h"
-
 #include <duvivu15r.h>
+#include <duvivu15r_catalogue.h>
 #include <kernel/dizazi15d.h>
 
 namespace conf {
@@ -66,15 +65,21 @@ void RunPlain(Sink& sink, const std::string& group, const Run& r) {
     sink.Values(group + "|results", results.v);
 }
 
-// Every code of every built row of the dispatch table.  Of the parametric
-// ranges (256 codes each) every 15th code runs on all shapes, the others
-// on the first shape only (allShapes false).
-std::vector<int> BuiltCodes(bool allShapes = true) {
+// Every code of every dispatch row, those its routine refuses included: the
+// rows of the catalogue's entries, in code order.  Of the parametric ranges
+// (256 codes each) every 15th code runs on all shapes, the others on the
+// first shape only (allShapes false).
+std::vector<int> RowCodes(bool allShapes = true) {
     std::vector<int> codes;
     if (allShapes) codes = {0};  // the plain copy's other code
-    for (const duv::DispatchRow& row : duv::DispatchTable()) {
-        for (int c = row.first; c <= row.last; ++c)
-            if (row.parametric ? ((c - row.first) % 15 == 0) == allShapes : allShapes) codes.push_back(c);
+    std::int32_t row = -1;
+    for (std::int32_t i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo& e = *DuvCatalogueAt(i);
+        if (e.rowFirst == row) continue;
+        row = e.rowFirst;
+        const bool parametric = e.digitCount == 4;
+        for (int c = e.rowFirst; c <= e.rowLast; ++c)
+            if (parametric ? ((c - e.rowFirst) % 15 == 0) == allShapes : allShapes) codes.push_back(c);
     }
     // Codes no family claims copy plainly.
     if (allShapes) {
@@ -87,7 +92,7 @@ std::vector<int> BuiltCodes(bool allShapes = true) {
 }  // namespace
 
 void RunEffects(Sink& sink) {
-    for (int code : BuiltCodes()) {
+    for (int code : RowCodes()) {
         for (const Shape& s : kShapes) {
             Run r;
             r.effect = code;
@@ -95,7 +100,7 @@ void RunEffects(Sink& sink) {
             RunPlain(sink, "effect/" + std::to_string(code) + "/" + s.name, r);
         }
     }
-    for (int code : BuiltCodes(false)) {
+    for (int code : RowCodes(false)) {
         Run r;
         r.effect = code;
         r.shape = kShapes[0];

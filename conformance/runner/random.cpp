@@ -10,7 +10,8 @@
 // Windows (known-differences.md): a pattern brush meeting a source, a solid
 // brush meeting a source on a monochrome bitmap, overlapping copies to the
 // right within one 1-bpp bitmap, elliptic regions of one rectangle's
-// pixels.  Pies are never flat: very flat pies have crashed Wine.
+// pixels.  Pies are never flat: very flat pies have crashed Wine.  Pies
+// are the library's: radials through compass points of the box.
 #include "runner.h"
 
 #include <algorithm>
@@ -97,7 +98,12 @@ int Length(const char16_t* s) {
 
 std::string Narrow(const char16_t* s) {
     std::string out;
-    for (; *s; ++s) out.push_back(*s < 128 ? char(*s) : '?');
+    for (; *s; ++s) {
+        if (*s == '\t') out += "\\t";
+        else if (*s == '\r') out += "\\r";
+        else if (*s == '\n') out += "\\n";
+        else out.push_back(*s < 128 ? char(*s) : '?');
+    }
     return out;
 }
 
@@ -534,7 +540,11 @@ private:
     void ExtSelectClip(int t) {
         HDC dc = targets_[std::size_t(t)].surface->dc;
         const int r = rng_.Below(9);
-        const int mode = rng_.Percent(95) ? rng_.Range(RGN_AND, RGN_COPY) : rng_.Range(0, 7);
+        int mode = rng_.Percent(95) ? rng_.Range(RGN_AND, RGN_COPY) : rng_.Range(0, 7);
+        // A mode that is none of them fails; on a DC without a clip region
+        // Wine leaves one behind (conformance/probes/invalid_clip_mode.cpp),
+        // so such calls go only to DCs with a clip region.
+        if ((mode < RGN_AND || mode > RGN_COPY) && !targets_[std::size_t(t)].states.back().clip) mode = RGN_COPY;
         ValueList v;
         v << ExtSelectClipRgn(dc, r < 8 ? regions_[r % 4] : nullptr, mode);
         ClipValues(v, t);
@@ -642,9 +652,19 @@ private:
                 break;
             }
             case 3: {
+                // The library's pies: radials through two different compass
+                // points of the box's edges, a quarter, a half or three.
                 RECT r = SolidBox(s, 6);
                 if (r.right < r.left) std::swap(r.left, r.right);
-                const int x1 = Coord(s.width), y1 = Coord(s.height), x2 = Coord(s.width), y2 = Coord(s.height);
+                if (r.bottom < r.top) std::swap(r.top, r.bottom);
+                const LONG w2 = (r.right - r.left) / 2, h2 = (r.bottom - r.top) / 2;
+                const POINT compass[] = {{r.left + w2 - 1, r.top},
+                                         {r.left, r.top + h2 - 1},
+                                         {r.left + w2 - 1, r.bottom},
+                                         {r.right, r.top + h2 - 1}};
+                const int first = rng_.Below(4), second = (first + rng_.Range(1, 3)) % 4;
+                const int x1 = compass[first].x, y1 = compass[first].y;
+                const int x2 = compass[second].x, y2 = compass[second].y;
                 v << Pie(s.dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2);
                 what = Fmt("Pie%s,%d,%d,%d,%d", RectText(r).c_str(), x1, y1, x2, y2);
                 break;
@@ -764,9 +784,22 @@ private:
         }
         RegionValues(v, regions_[d]);
         const int x = rng_.Range(-4, 50), y = rng_.Range(-4, 40);
-        const RECT probe = Box(*targets_[std::size_t(t)].surface);
-        v << PtInRegion(regions_[d], x, y) << RectInRegion(regions_[d], &probe) << EqualRgn(regions_[d], regions_[a]);
+        RECT probe = Box(*targets_[std::size_t(t)].surface);
+        // RectInRegion of an empty rectangle is not asked: the library never
+        // asks it, and Wine's answer depends on where the region's bands
+        // begin.
+        if (probe.left == probe.right) ++probe.right;
+        if (probe.top == probe.bottom) ++probe.bottom;
+        v << PtInRegion(regions_[d], x, y) << RectInRegion(regions_[d], &probe);
         Record(t, what + Fmt(" PtInRegion(%d,%d) RectInRegion", x, y) + RectText(probe), v);
+        // Wine calls some regions of equal pixels unequal (known-differences.md):
+        // EqualRgn of regions of equal pixels is marked.
+        HRGN diff = CreateRectRgn(0, 0, 0, 0);
+        const bool samePixels = CombineRgn(diff, regions_[d], regions_[a], RGN_XOR) == NULLREGION;
+        DeleteObject(diff);
+        ValueList e;
+        e << EqualRgn(regions_[d], regions_[a]);
+        Record(t, Fmt("EqualRgn(r%d,r%d)%s", d, a, samePixels ? " [equal pixels]" : ""), e);
     }
 
     void PaintRegion(int t) {
@@ -885,23 +918,24 @@ private:
         const bool hasRect = rng_.Percent(50);
         const RECT rect = Box(s);
         const int x = Coord(s.width), y = Coord(s.height);
-        std::vector<INT> dx;
-        if (rng_.Percent(15))
-            for (int i = 0; i < n; ++i) dx.push_back(rng_.Range(0, 14));
+        // No advances of the caller's (dx): the library never passes them,
+        // and our ExtTextOutW takes the font's own.
         ValueList v;
         v << SetTextAlign(s.dc, align) << GetTextAlign(s.dc);
         v << ExtTextOutW(s.dc, x, y, options, hasRect ? &rect : nullptr, reinterpret_cast<const WCHAR*>(str), UINT(n),
-                         dx.empty() ? nullptr : dx.data());
-        Record(t, Fmt("SetTextAlign(%u) ExtTextOutW(%s,%d,%d,%u,%s,\"%s\",%d,%s)", align, SName(t).c_str(), x, y,
-                      options, hasRect ? RectText(rect).c_str() : "null", Narrow(str).c_str(), n,
-                      dx.empty() ? "null" : "dx"),
+                         nullptr);
+        Record(t, Fmt("SetTextAlign(%u) ExtTextOutW(%s,%d,%d,%u,%s,\"%s\",%d)", align, SName(t).c_str(), x, y, options,
+                      hasRect ? RectText(rect).c_str() : "null", Narrow(str).c_str(), n),
                v);
     }
 
     void DrawTextCall(int t) {
         const Surface& s = *targets_[std::size_t(t)].surface;
         const char16_t* str = kStrings[rng_.Below(int(std::size(kStrings)))];
-        const int n = rng_.Percent(50) ? -1 : rng_.Range(0, Length(str));
+        // A count of -1, as the library passes, or a part of the string; not
+        // a count of 0, which the library never passes and where Wine lays
+        // out a line whose vertical offsets vary with the rectangle's width.
+        const int n = rng_.Percent(50) || Length(str) == 0 ? -1 : rng_.Range(1, Length(str));
         static const UINT flags[] = {DT_CENTER,   DT_RIGHT,   DT_VCENTER,  DT_BOTTOM,           DT_WORDBREAK,
                                      DT_SINGLELINE, DT_EXPANDTABS, DT_NOCLIP, DT_EXTERNALLEADING, DT_CALCRECT,
                                      DT_NOPREFIX};

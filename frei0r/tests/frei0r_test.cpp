@@ -81,8 +81,8 @@ TEST_F(Frei0rPlugin, ParametersEnumerateWithNamesKindsAndDefaults) {
     };
     const Expected expected[] = {
         {"effect", F0R_PARAM_STRING},         {"grain", F0R_PARAM_STRING},
-        {"progress", F0R_PARAM_DOUBLE},       {"start", F0R_PARAM_DOUBLE},
-        {"duration", F0R_PARAM_DOUBLE},       {"edge-bar-width", F0R_PARAM_STRING},
+        {"progress", F0R_PARAM_DOUBLE},       {"start", F0R_PARAM_STRING},
+        {"duration", F0R_PARAM_STRING},       {"edge-bar-width", F0R_PARAM_STRING},
         {"edge-bar-color", F0R_PARAM_COLOR},  {"transparent", F0R_PARAM_BOOL},
         {"transparent-color", F0R_PARAM_COLOR}, {"rop", F0R_PARAM_STRING},
         {"passes", F0R_PARAM_STRING},
@@ -128,8 +128,12 @@ TEST_F(Frei0rPlugin, FramesAreTheRenderersAtTheirProgress) {
             const Frame32 a = NoiseRgba(c.w, c.h, 10 + std::uint32_t(i)), b = NoiseRgba(c.w, c.h, 50 + std::uint32_t(i));
             plugin.SetDouble(in, "progress", double(i) / double(frames - 1));
             const Frame32 out = Update(in, a, b);
-            if (i == 0) EXPECT_EQ(out, a);
-            if (i == frames - 1 && t.effect != 24000) EXPECT_EQ(out, b);
+            if (i == 0) {
+                EXPECT_EQ(out, a);
+            }
+            if (i == frames - 1 && t.effect != 24000) {
+                EXPECT_EQ(out, b);
+            }
             EXPECT_EQ(RgbDifferences(out, RendererFrame(a, b, c.w, c.h, t, frames, i)), 0u) << "frame " << i;
         }
         plugin.destruct(in);
@@ -141,8 +145,8 @@ TEST_F(Frei0rPlugin, WithADurationProgressFollowsTheHostsTime) {
     const Frame32 a = NoiseRgba(w, h, 1), b = NoiseRgba(w, h, 2);
     f0r_instance_t timed = plugin.construct(w, h), keyed = plugin.construct(w, h);
     for (f0r_instance_t in : {timed, keyed}) plugin.SetString(in, "effect", "2003");
-    plugin.SetDouble(timed, "start", 2.0);
-    plugin.SetDouble(timed, "duration", 0.8);
+    plugin.SetString(timed, "start", "2");
+    plugin.SetString(timed, "duration", " 0.8 ");
     plugin.SetDouble(timed, "progress", 0.9);  // not used while a duration is set
     for (const double time : {0.0, 2.0, 2.2, 2.4, 2.6, 2.8, 9.0}) {
         plugin.SetDouble(keyed, "progress", std::clamp((time - 2.0) / 0.8, 0.0, 1.0));
@@ -198,7 +202,9 @@ TEST_F(Frei0rPlugin, InstancesKeepToThemselvesOnOneThreadOrMany) {
     for (auto& th : threads) th.join();
     for (int k = 0; k < 4; ++k) {
         for (int i = 0; i < frames; ++i) {
-            if (k < 2) EXPECT_EQ(inTurn[k][std::size_t(i)], alone[k][std::size_t(i)]) << codes[k] << " frame " << i;
+            if (k < 2) {
+                EXPECT_EQ(inTurn[k][std::size_t(i)], alone[k][std::size_t(i)]) << codes[k] << " frame " << i;
+            }
             EXPECT_EQ(threaded[k][std::size_t(i)], alone[k][std::size_t(i)]) << codes[k] << " frame " << i;
         }
         EXPECT_NE(alone[k][frames / 2], alone[(k + 1) % 4][frames / 2]) << "the codes differ";
@@ -206,49 +212,66 @@ TEST_F(Frei0rPlugin, InstancesKeepToThemselvesOnOneThreadOrMany) {
 }
 
 TEST_F(Frei0rPlugin, BadValuesFallBackToTheirDefaults) {
+    // Each value no transition takes, set alone on an instance of the
+    // defaults, gives the frames of the defaults.
     const int w = 20, h = 14;
     const Frame32 a = NoiseRgba(w, h, 5), b = NoiseRgba(w, h, 6);
-    f0r_instance_t reference = plugin.construct(w, h), bad = plugin.construct(w, h);
-    plugin.SetDouble(reference, "progress", 1.0);
-    // Values no transition takes: each falls back to its default.
-    plugin.SetString(bad, "effect", "banana");
-    plugin.SetString(bad, "grain", "-4");
-    plugin.SetString(bad, "edge-bar-width", "99999");
-    plugin.SetString(bad, "rop", "0xNOPE");
-    plugin.SetString(bad, "passes", "1000");
-    plugin.SetDouble(bad, "duration", -3);
-    plugin.SetDouble(bad, "progress", 7.5);
-    EXPECT_EQ(plugin.GetDouble(bad, "progress"), 1.0);
-    EXPECT_EQ(plugin.GetDouble(bad, "duration"), 0.0);
-    EXPECT_EQ(Update(bad, a, b), Update(reference, a, b));
-    for (const double p : {0.3, 0.6}) {
-        plugin.SetDouble(reference, "progress", p);
-        plugin.SetDouble(bad, "progress", p);
-        EXPECT_EQ(Update(bad, a, b), Update(reference, a, b)) << p;
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"effect", "banana"},    {"effect", "99999"},        {"effect", "12005x"},  {"grain", "-4"},
+        {"grain", "1025"},       {"edge-bar-width", "99999"}, {"edge-bar-width", "-1"}, {"rop", "0xNOPE"},
+        {"rop", "MERGE_ALL"},    {"passes", "0"},            {"passes", "1000"},    {"duration", "-3"},
+        {"duration", "soon"},    {"duration", "nan"},
+    };
+    f0r_instance_t reference = plugin.construct(w, h);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "=" + c.value);
+        f0r_instance_t bad = plugin.construct(w, h);
+        plugin.SetString(bad, c.name, c.value);
+        EXPECT_EQ(plugin.GetString(bad, c.name), c.value) << "kept as the host set it";
+        for (const double p : {0.3, 0.6, 1.0}) {
+            plugin.SetDouble(reference, "progress", p);
+            plugin.SetDouble(bad, "progress", p);
+            EXPECT_EQ(Update(bad, a, b, 0.1), Update(reference, a, b, 0.1)) << "progress " << p;
+        }
+        plugin.destruct(bad);
     }
-    plugin.SetDouble(bad, "progress", std::nan(""));
-    EXPECT_EQ(plugin.GetDouble(bad, "progress"), 0.0);
-    EXPECT_EQ(Update(bad, a, b), a);
-    plugin.SetColour(bad, "edge-bar-color", 3.0f, -1.0f, std::nanf(""));
+    plugin.destruct(reference);
+
+    // Fractions and colours are clamped to 0..1, NaN taken as 0.
+    f0r_instance_t in = plugin.construct(w, h);
+    plugin.SetDouble(in, "progress", 7.5);
+    EXPECT_EQ(plugin.GetDouble(in, "progress"), 1.0);
+    plugin.SetDouble(in, "progress", -2);
+    EXPECT_EQ(plugin.GetDouble(in, "progress"), 0.0);
+    plugin.SetDouble(in, "progress", std::nan(""));
+    EXPECT_EQ(plugin.GetDouble(in, "progress"), 0.0);
+    EXPECT_EQ(Update(in, a, b), a);
+    plugin.SetColour(in, "edge-bar-color", 3.0f, -1.0f, std::nanf(""));
     f0r_param_color_t c{};
-    plugin.get(bad, &c, plugin.Index("edge-bar-color"));
+    plugin.get(in, &c, plugin.Index("edge-bar-color"));
     EXPECT_EQ(c.r, 1.0f);
     EXPECT_EQ(c.g, 0.0f);
     EXPECT_EQ(c.b, 0.0f);
     // Indices and pointers that do not exist are ignored.
     double d = 0.5;
-    plugin.set(bad, &d, 99);
-    plugin.set(bad, &d, -1);
-    plugin.set(bad, nullptr, 0);
-    plugin.get(bad, &d, 99);
-    plugin.destruct(reference);
-    plugin.destruct(bad);
+    plugin.set(in, &d, 99);
+    plugin.set(in, &d, -1);
+    plugin.set(in, nullptr, 0);
+    plugin.get(in, &d, 99);
+    char* none = nullptr;
+    plugin.set(in, &none, plugin.Index("effect"));
+    EXPECT_EQ(plugin.GetString(in, "effect"), "");
+    plugin.destruct(in);
 }
 
 TEST_F(Frei0rPlugin, FramesItCannotMixComeBackAsTheFirstInput) {
     // A frame of no size, one too large for the library, and a missing
     // second input: the first input, unchanged, and no crash.
-    for (const auto [w, h] : {std::pair{0u, 10u}, std::pair{10u, 0u}, std::pair{20000u, 1u}}) {
+    for (const auto& [w, h] : {std::pair{0u, 10u}, std::pair{10u, 0u}, std::pair{20000u, 1u}}) {
         f0r_instance_t in = plugin.construct(w, h);
         ASSERT_NE(in, nullptr);
         plugin.SetDouble(in, "progress", 0.5);

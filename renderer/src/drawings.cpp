@@ -5,11 +5,12 @@
 #include <duvivu/drawings.h>
 
 #include <duvivu15r.h>
+#include <duvivu15r_catalogue.h>
 #include <kernel/dizazi15d.h>
 
 #include "dib.h"
-#include "painting/fills.h"
-#include "shapes3d/shape_outline.h"
+
+#include <iconv.h>
 
 #include <algorithm>
 #include <array>
@@ -28,19 +29,14 @@ RECT RectOr(const std::optional<Rect>& r, int width, int height) {
     return r ? ToRect(*r) : RECT{0, 0, width, height};
 }
 
-// The library's own lists: every gradient style in ascending order, and
-// the shape codes sorted for the sheet.
-const std::vector<int> kGradientStyles = [] {
+// The library's own lists, both in ascending order.
+std::vector<int> CatalogueList(std::int32_t (*count)(), std::int32_t (*at)(std::int32_t)) {
     std::vector<int> codes;
-    for (const duv::GradientStyle& g : duv::GradientStyles()) codes.push_back(int(g.code));
+    for (std::int32_t i = 0; i < count(); ++i) codes.push_back(int(at(i)));
     return codes;
-}();
-
-const std::vector<int> kShapeCodes = [] {
-    std::vector<int> codes(duv::ShapeCodes().begin(), duv::ShapeCodes().end());
-    std::sort(codes.begin(), codes.end());
-    return codes;
-}();
+}
+const std::vector<int> kGradientStyles = CatalogueList(DuvGradientStyleCount, DuvGradientStyleAt);
+const std::vector<int> kShapeCodes = CatalogueList(DuvShapeCodeCount, DuvShapeCodeAt);
 
 // A font made from a request, deleted with the object.
 class Font {
@@ -91,6 +87,31 @@ bool IsGradientStyle(long long style) {
 std::span<const int> ShapeCodes() { return kShapeCodes; }
 bool IsShapeCode(long long code) {
     return std::find(kShapeCodes.begin(), kShapeCodes.end(), code) != kShapeCodes.end();
+}
+
+std::string ResolvedFace(const FontRequest& request) {
+    Font font(request);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    if (!dc || !font.get()) {
+        if (dc) DeleteDC(dc);
+        return {};
+    }
+    const HGDIOBJ old = SelectObject(dc, font.get());
+    WCHAR face[LF_FACESIZE] = {};
+    const int units = std::max(0, GetTextFaceW(dc, LF_FACESIZE, face) - 1);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    std::string out(std::size_t(units) * 3, '\0');
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    if (cd == iconv_t(-1)) return {};
+    char* in = reinterpret_cast<char*>(face);
+    char* to = out.data();
+    std::size_t inLeft = std::size_t(units) * sizeof(WCHAR), outLeft = out.size();
+    const bool ok = iconv(cd, &in, &inLeft, &to, &outLeft) != std::size_t(-1);
+    iconv_close(cd);
+    if (!ok) return {};
+    out.resize(out.size() - outLeft);
+    return out;
 }
 
 Transfer PaintTransitionCall(const FillRequest& request) {

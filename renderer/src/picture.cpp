@@ -1,5 +1,5 @@
 // Pictures in: PNG through libpng's simplified reader, JPEG through
-// libjpeg-turbo straight into B, G, R, A; fitting to the output size; the
+// libjpeg-turbo straight into B, G, R, A (CMYK ones through their inks); fitting to the output size; the
 // two built-in pictures.
 #include <duvivu/render.h>
 
@@ -36,17 +36,21 @@ bool SizeAcceptable(std::uint64_t w, std::uint64_t h, std::string& error) {
     return true;
 }
 
-// Straight alpha composed over black; the screen has no alpha of its own.
-void ComposeOverBlack(Image& img) {
+// Straight alpha composed over an opaque colour; the screen has no alpha of
+// its own.
+void ComposeOver(Image& img, std::uint32_t background) {
     for (std::uint32_t& p : img.pixels) {
         const std::uint32_t a = p >> 24;
         if (a == 255) continue;
-        const auto mul = [a](std::uint32_t c) { return (c * a + 127) / 255; };
-        p = 0xFF000000u | mul((p >> 16) & 0xFF) << 16 | mul((p >> 8) & 0xFF) << 8 | mul(p & 0xFF);
+        const auto mix = [a, p, background](int shift) {
+            const std::uint32_t c = (p >> shift) & 0xFF, b = (background >> shift) & 0xFF;
+            return (c * a + b * (255 - a) + 127) / 255 << shift;
+        };
+        p = 0xFF000000u | mix(16) | mix(8) | mix(0);
     }
 }
 
-bool LoadPng(const std::string& path, Image& out, std::string& error) {
+bool LoadPng(const std::string& path, Image& out, std::string& error, std::uint32_t background) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
@@ -67,7 +71,7 @@ bool LoadPng(const std::string& path, Image& out, std::string& error) {
         png_image_free(&image);
         return false;
     }
-    ComposeOverBlack(img);
+    ComposeOver(img, background);
     out = std::move(img);
     return true;
 }
@@ -109,14 +113,30 @@ bool LoadJpeg(FILE* f, Image& out, std::string& error) {
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
-    cinfo.out_color_space = JCS_EXT_BGRA;
+    // libjpeg turns YCCK into CMYK but CMYK into nothing else; the inks are
+    // taken off white here.  Adobe's writers store them inverted (0 = full
+    // ink) and say so with their marker.
+    const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    const bool inverted = cmyk && cinfo.saw_Adobe_marker;
+    cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRA;
     jpeg_start_decompress(&cinfo);
     img.width = int(cinfo.output_width);
     img.height = int(cinfo.output_height);
     img.pixels.resize(std::size_t(img.width) * std::size_t(img.height));
     while (cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(&img.pixels[std::size_t(cinfo.output_scanline) * img.width]);
+        std::uint32_t* out = &img.pixels[std::size_t(cinfo.output_scanline) * img.width];
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(out);
         jpeg_read_scanlines(&cinfo, &row, 1);
+        if (cmyk) {
+            // Four bytes a pixel in place, C, M, Y, K in memory order.
+            for (int x = 0; x < img.width; ++x) {
+                const std::uint8_t* p = reinterpret_cast<const std::uint8_t*>(out + x);
+                std::uint32_t c = p[0], m = p[1], y = p[2], k = p[3];
+                if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+                const auto channel = [k](std::uint32_t v) { return (v * k + 127) / 255; };
+                out[x] = 0xFF000000u | channel(c) << 16 | channel(m) << 8 | channel(y);
+            }
+        }
     }
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
@@ -132,7 +152,7 @@ bool Refused(std::string& error, const char* why) {
     return false;
 }
 
-std::optional<bool> LoadWebp(FILE* f, Image& out, std::string& error) {
+std::optional<bool> LoadWebp(FILE* f, Image& out, std::string& error, std::uint32_t background) {
     std::vector<std::uint8_t> data;
     std::uint8_t chunk[65536];
     for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
@@ -153,7 +173,7 @@ std::optional<bool> LoadWebp(FILE* f, Image& out, std::string& error) {
     if (!WebPDecodeBGRAInto(data.data(), data.size(), reinterpret_cast<std::uint8_t*>(img.pixels.data()),
                             stride * std::size_t(img.height), int(stride)))
         return Refused(error, "not a valid WebP picture (its image data does not decode)");
-    ComposeOverBlack(img);
+    ComposeOver(img, background);
     out = std::move(img);
     return true;
 }
@@ -251,7 +271,7 @@ Image Resample(const Image& src, double sx, double sy, double sw, double sh, int
 
 }  // namespace
 
-bool LoadImage(const std::string& path, Image& out, std::string& error) {
+bool LoadImage(const std::string& path, Image& out, std::string& error, std::uint32_t background) {
     FilePtr f(std::fopen(path.c_str(), "rb"));
     if (!f) {
         error = std::strerror(errno);
@@ -261,7 +281,7 @@ bool LoadImage(const std::string& path, Image& out, std::string& error) {
     const std::size_t n = std::fread(magic, 1, sizeof magic, f.get());
     if (n >= 8 && png_sig_cmp(magic, 0, 8) == 0) {
         f.reset();
-        return LoadPng(path, out, error);
+        return LoadPng(path, out, error, background);
     }
     if (n >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
         std::rewind(f.get());
@@ -269,13 +289,13 @@ bool LoadImage(const std::string& path, Image& out, std::string& error) {
     }
     if (n >= 4 && std::memcmp(magic, "RIFF", 4) == 0) {
         std::rewind(f.get());
-        if (auto webp = LoadWebp(f.get(), out, error)) return *webp;
+        if (auto webp = LoadWebp(f.get(), out, error, background)) return *webp;
     }
     error = n == 0 && std::ferror(f.get()) ? std::strerror(errno) : "neither a PNG nor a JPEG picture";
     return false;
 }
 
-Image FitImage(const Image& src, int width, int height, Fit fit) {
+Image FitImage(const Image& src, int width, int height, Fit fit, std::uint32_t background) {
     if (src.width == width && src.height == height) return src;
     switch (fit) {
     case Fit::Stretch:
@@ -295,7 +315,7 @@ Image FitImage(const Image& src, int width, int height, Fit fit) {
     Image out;
     out.width = width;
     out.height = height;
-    out.pixels.assign(std::size_t(width) * std::size_t(height), 0xFF000000u);
+    out.pixels.assign(std::size_t(width) * std::size_t(height), 0xFF000000u | (background & 0xFFFFFFu));
     const int ox = (width - dw) / 2, oy = (height - dh) / 2;
     for (int y = 0; y < dh; ++y)
         std::memcpy(&out.pixels[std::size_t(oy + y) * std::size_t(width) + std::size_t(ox)],

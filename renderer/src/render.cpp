@@ -14,10 +14,10 @@
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
+#include <duvivu15r_catalogue.h>
 #include <gdi/soft.h>
 #include <kernel/dizazi15d.h>
 
-#include "common/effect/dispatch.h"
 #include "dib.h"
 #include "paced_run.h"
 
@@ -77,6 +77,14 @@ struct HookGuard {
     }
     HookGuard(const HookGuard&) = delete;
     HookGuard& operator=(const HookGuard&) = delete;
+};
+
+// Drawing off on this thread for the guard's life.
+struct DiscardGuard {
+    DiscardGuard() { soft::DiscardDrawing(true); }
+    ~DiscardGuard() { soft::DiscardDrawing(false); }
+    DiscardGuard(const DiscardGuard&) = delete;
+    DiscardGuard& operator=(const DiscardGuard&) = delete;
 };
 }  // namespace
 
@@ -165,7 +173,7 @@ int PacedRun::OnStatus(std::uint32_t percent) {
     ++reports_;
     if (!cancelled_ && sampler_ && sampler_->Stop()) Cancel();
     if (cancelled_) return 0;
-    if (dryRun_) return 1;
+    if (dryRun_) return dz::kGoOn;
     if (clock_ == Span::Reports) {
         // Nothing pauses, so each report is one unit of the transition's
         // clock; the screen is current here.
@@ -206,8 +214,11 @@ int PacedRun::Measure(Span& span, Sampler* observer) {
     span = Span{};
     span.delay = PacedDelay(t_);
     quantum_ = QuantumFor(span.delay);
+    // The run only counts: the GDI draws nothing on this thread meanwhile,
+    // so the transition's pictures are paid for once, in the real run.
     IntersectClipRect(screen_.dc, 0, 0, 0, 0);
     soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
+    const DiscardGuard discard;
     int result = RunPasses(span.delay);
     if (result == ResultSuccess && now_ == 0 && reports_ == 0 && copies_ > 0 && span.delay != t_.delay) {
         // Nothing paused: the delay is not a pause for this code, so it
@@ -410,8 +421,8 @@ Result Runner::Run(Image& from, bool release) {
     paced_ = timing_.duration > 0;
     std::uint32_t delay = t_.delay;
     if (paced_) {
-        // A dry run on a screen that clips everything away measures the
-        // transition's own length; the real run is then scaled to fit.
+        // A dry run that draws nothing measures the transition's own
+        // length; the real run is then scaled to fit.
         const int dry = run_.Measure(span_, this);
         delay = span_.delay;
         if (dry != ResultSuccess && !run_.Cancelled()) {
@@ -524,27 +535,53 @@ Result RunDrawing(const Image& background, const Drawing& drawing, const Transit
     return TransitionBetween(from, picture, true, transition, timing, onFrame);
 }
 
+namespace {
+
+// The listed entry of the dispatch row that serves code: code's own, or for
+// a code its family refuses a neighbour of the same row.  The catalogue
+// lists its entries in ascending order.
+const DuvEffectInfo* EntryOfRow(std::int32_t code) {
+    if (const DuvEffectInfo* e = DuvCatalogueFind(code)) return e;
+    std::int32_t lo = 0, hi = DuvCatalogueSize();
+    while (lo < hi) {
+        const std::int32_t mid = lo + (hi - lo) / 2;
+        if (DuvCatalogueAt(mid)->code < code) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    for (const DuvEffectInfo* e : {DuvCatalogueAt(lo - 1), DuvCatalogueAt(lo)})
+        if (e && e->rowFirst <= code && code <= e->rowLast) return e;
+    return nullptr;
+}
+
+}  // namespace
+
 EffectInfo DescribeEffect(int code) {
     EffectInfo info;
     const std::int32_t effect = code == 0 ? EffectPlainCopy : code;
-    const duv::DispatchRow& row = duv::FindRow(effect);
-    info.known = effect >= row.first && effect <= row.last;
-    info.first = info.known ? row.first : effect;
-    info.last = info.known ? row.last : effect;
-    info.family = row.family;
-    info.description = info.known ? row.description : "unknown code: copies at once";
-    info.built = info.known;  // every row has its routine
-    info.parametric = row.parametric && info.known;
-    if (info.parametric) {
-        const duv::Digits d = duv::DigitsOf(row, effect);
-        for (int i = 0; i < 4; ++i) info.digits[i] = d.q[std::size_t(i)];
+    const DuvFamilyInfo* family = DuvFamilyOfCode(effect);
+    const DuvEffectInfo* entry = family ? EntryOfRow(effect) : nullptr;
+    info.known = entry != nullptr;
+    info.first = info.known ? entry->rowFirst : effect;
+    info.last = info.known ? entry->rowLast : effect;
+    info.family = info.known ? family->name : DuvCatalogueFind(EffectPlainCopy)->family->name;
+    if (!info.known) {
+        info.description = "unknown code: copies at once";
+    } else if (entry->code == effect) {
+        info.description = entry->description;
+    } else {
+        info.description = "refused by its family";
+    }
+    info.built = info.known;  // every claimed code has its routine
+    info.parametric = info.known && entry->digitCount == 4;
+    if (info.parametric && entry->code == effect) {
+        for (int i = 0; i < 4; ++i) info.digits[i] = entry->digits[i];
     }
     return info;
 }
 
-bool RunsAsPlainCopy(int code) {
-    const EffectInfo info = DescribeEffect(code);
-    return !info.known || !info.built;
-}
+bool RunsAsPlainCopy(int code) { return !DescribeEffect(code).known; }
 
 }  // namespace duvivu

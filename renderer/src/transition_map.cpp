@@ -2,6 +2,8 @@
 // frame from the caller's pictures (see transition_map.h).
 #include <duvivu/transition_map.h>
 
+#include <duvivu15r.h>
+
 #include "dib.h"
 #include "paced_run.h"
 
@@ -263,7 +265,7 @@ bool TransitionMap::Impl::Measure() {
     realTransfer = detail::EffectTransfer(t, to);
     const int r = dry.Measure(span);
     realTransfer = nullptr;
-    if (r != 1) {
+    if (r != ResultSuccess) {
         error = "the transition failed with result " + std::to_string(r);
         return false;
     }
@@ -290,8 +292,8 @@ bool TransitionMap::Impl::Tagged(LONGLONG instant) {
         a->Seek(instant);
         b->Seek(instant);
     }
-    if (a->Result() != 1 || b->Result() != 1) {
-        error = "the transition failed with result " + std::to_string(a->Result() != 1 ? a->Result() : b->Result());
+    if (a->Result() != ResultSuccess || b->Result() != ResultSuccess) {
+        error = "the transition failed with result " + std::to_string(a->Result() != ResultSuccess ? a->Result() : b->Result());
         return false;
     }
     if (piecesAt != a->At()) {
@@ -320,6 +322,26 @@ void TransitionMap::Impl::Decode() {
         cur = Piece{kind, 1, value};
     };
     for (std::size_t i = 0; i < n; ++i) {
+        // Most pixels go on the piece before them: the next source pixel, or
+        // the same colour again.
+        if (cur.length > 0 && cur.kind != OwnColour) {
+            const std::uint32_t picture = cur.kind == ToPixel;
+            std::uint32_t j = cur.value + cur.length;
+            std::size_t k = i;
+            while (k < n && j < code.count && (sa[k] & 0x00FFFFFFu) == code.A(picture, j) &&
+                   (sb[k] & 0x00FFFFFFu) == code.B(picture, j)) {
+                ++k;
+                ++j;
+            }
+            cur.length += std::uint32_t(k - i);
+            i = k;
+        } else if (cur.length > 0) {
+            std::size_t k = i;
+            while (k < n && (sa[k] & 0x00FFFFFFu) == cur.value && (sb[k] & 0x00FFFFFFu) == cur.value) ++k;
+            cur.length += std::uint32_t(k - i);
+            i = k;
+        }
+        if (i == n) break;
         const std::uint32_t va = sa[i] & 0x00FFFFFFu, vb = sb[i] & 0x00FFFFFFu;
         if (va == vb) {
             push(OwnColour, va);
@@ -376,7 +398,7 @@ bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, c
     }
     StopAt stop(*real, out, order);
     const int r = real->Play(span.delay, span.clock, false, instant, stop);
-    if (!stop.reached && r != 1) {
+    if (!stop.reached && r != ResultSuccess) {
         error = "the transition failed with result " + std::to_string(r);
         return false;
     }

@@ -76,6 +76,9 @@ TEST_F(RendererTool, RefusedValuesNameTheirRange) {
         {{"--effect", "18002", "--speed", "257"}, "--speed 257: effect 18002 (waves) takes a speed of 1 to 256"},
         {{"--grain", "0"}, "--grain 0: the step size must be 1 to 16384 pixels"},
         {{"--grain", "16385"}, "--grain 16385: the step size must be 1 to 16384 pixels"},
+        {{"--stretch-mode", "smooth"},
+         "--stretch-mode 'smooth': expected halftone, coloroncolor, blackonwhite or whiteonblack"},
+        {{"--background", "blue"}, "--background 'blue': expected a colour like #00ff00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -123,6 +126,149 @@ TEST_F(RendererTool, ShrinkingStretchesStaySmooth) {
     };
     EXPECT_EQ(outliers("halftone"), 0);
     EXPECT_GT(outliers("blackonwhite"), 0);
+}
+
+// -y into an earlier PNG sequence leaves this render's frames: the frames
+// of the earlier, longer render are removed, other files are not (nor names
+// the pattern does not make, like frame-12.png beside frame-%04d.png).
+TEST_F(RendererTool, OverwrittenSequenceHoldsOnlyTheNewFrames) {
+    const struct {
+        std::string output, first, other, prefix;
+    } cases[] = {
+        {dir / "seq/", "seq/frame-0000.png", "seq/frame-12.png", "frame-"},
+        {dir / "pat-%03d.png", "pat-000.png", "pat-0012.png", "pat-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.output);
+        const std::string seqDir = std::filesystem::path(dir / c.first).parent_path();
+        ASSERT_EQ(Render({"--fps", "10", "--duration", "2", "-o", c.output}).status, 0);
+        std::ofstream(dir / c.other) << "not a frame of ours";
+        std::ofstream(seqDir + "/notes.txt") << "mine";
+        const RunResult again = Render({"--fps", "10", "--duration", "2", "-o", c.output});
+        EXPECT_EQ(again.status, 2);
+        EXPECT_NE(again.err.find("exists (use -y"), std::string::npos) << again.err;
+        ASSERT_EQ(Render({"-y", "--fps", "5", "--duration", "1", "-o", c.output}).status, 0);
+        int frames = 0;
+        for (const auto& e : std::filesystem::directory_iterator(seqDir)) {
+            const std::string name = e.path().filename().string();
+            if (e.path() == dir / c.other || name.rfind(c.prefix, 0) != 0) continue;
+            Image img;
+            EXPECT_TRUE(ReadPngFile(e.path().string(), img)) << name;
+            ++frames;
+        }
+        EXPECT_EQ(frames, 5);
+        EXPECT_TRUE(std::filesystem::exists(dir / c.other));
+        EXPECT_TRUE(std::filesystem::exists(seqDir + "/notes.txt"));
+    }
+}
+
+// demo fills a directory of its own: one that holds anything is refused
+// without -y (exit 2, untouched), and written into with it.
+TEST_F(RendererTool, DemoRefusesAFullDirectoryWithoutYes) {
+    std::filesystem::create_directory(dir / "show");
+    std::ofstream(dir / "show/notes.txt") << "mine";
+    const std::vector<std::string> demo = {"demo", dir / "show", "-q", "--size", "32x20", "--fps", "2",
+                                           "--duration", "0.5"};
+    const RunResult refused = RunTool(demo);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "duvivu: '" + (dir / "show") + "' is not empty (use -y to write into it)\n");
+    std::vector<std::string> yes = demo;
+    yes.push_back("-y");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir / "show"), {}), 1);
+    const RunResult written = RunTool(yes);
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "show/index.html"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "show/notes.txt"));
+}
+
+// Four-channel JPEGs come in as their colours: plain CMYK, Adobe's inverted
+// CMYK and Adobe's YCCK.  Quadrants of four inks, the last with black.
+TEST_F(RendererTool, CmykJpegsAreConverted) {
+    constexpr int kSide = 32;
+    const std::uint8_t inks[4][4] = {{0, 255, 255, 0}, {255, 255, 0, 0}, {0, 0, 0, 128}, {64, 128, 192, 32}};
+    const std::uint32_t rgb[4] = {0xFF0000, 0x0000FF, 0x7F7F7F, 0xA76F37};
+    const struct {
+        const char* name;
+        bool ycck, adobe;
+    } cases[] = {{"cmyk", false, false}, {"adobe-cmyk", false, true}, {"adobe-ycck", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> samples;
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x)
+                for (const std::uint8_t ink : inks[(y / 16) * 2 + x / 16])
+                    samples.push_back(c.adobe ? std::uint8_t(255 - ink) : ink);  // Adobe stores 0 for full ink
+        const std::string jpeg = dir / (std::string(c.name) + ".jpg"), png = dir / (std::string(c.name) + ".png");
+        ASSERT_TRUE(WriteCmykJpegFile(jpeg, kSide, kSide, samples, c.ycck, c.adobe));
+        const RunResult r = RunTool({"render", ":from", jpeg, "--effect", "none", "-q", "-o", png});
+        ASSERT_EQ(r.status, 0) << r.err;
+        Image out;
+        ASSERT_TRUE(ReadPngFile(png, out));
+        ASSERT_EQ(out.width, kSide);
+        for (int q = 0; q < 4; ++q) {
+            const std::uint32_t got = out.at((q % 2) * 16 + 8, (q / 2) * 16 + 8);
+            for (const int shift : {0, 8, 16})
+                EXPECT_NEAR(int((got >> shift) & 0xFF), int((rgb[q] >> shift) & 0xFF), 4)
+                    << "quadrant " << q << " shift " << shift;
+        }
+    }
+}
+
+// Transparent pixels show --background (black unless given), and so do the
+// bands around a contained picture.
+TEST_F(RendererTool, AlphaIsFlattenedOnTheBackground) {
+    Image half;
+    half.width = 16;
+    half.height = 32;
+    half.pixels.assign(16 * 32, 0x80FF0000u);  // half-transparent red
+    ASSERT_TRUE(WritePngFile(dir / "half.png", half));
+    const struct {
+        std::vector<std::string> args;
+        std::uint32_t centre, band;
+    } cases[] = {{{}, 0x800000, 0x000000}, {{"--background", "#0000ff"}, 0x80007F, 0x0000FF}};
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", ":from", dir / "half.png", "--size", "32x32", "--effect", "none",
+                                         "-q", "-y", "-o", dir / "flat.png"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const RunResult r = RunTool(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Image out;
+        ASSERT_TRUE(ReadPngFile(dir / "flat.png", out));
+        EXPECT_EQ(out.at(16, 16) & 0xFFFFFF, c.centre);
+        EXPECT_EQ(out.at(0, 16) & 0xFFFFFF, c.band);
+    }
+}
+
+// What a user needs to know on stderr: the raw frames' size and format, and
+// the face that stands in for a font that is not installed.
+TEST_F(RendererTool, StderrNamesRawFormatAndSubstituteFont) {
+    const RunResult quiet = Render({"--fps", "10", "--duration", "0.5", "-o", "-"}, dir / "frames.raw");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    const RunResult loud = RunTool({"render", dir / "from.png", dir / "to.png", "--fps", "10", "--duration", "0.5",
+                                    "-o", "-"},
+                                   dir / "frames.raw");
+    EXPECT_EQ(loud.status, 0);
+    EXPECT_EQ(loud.err,
+              "duvivu: raw frames on stdout: 64x48 bgra, 10 fps (ffmpeg -f rawvideo -pixel_format bgra -video_size "
+              "64x48 -framerate 10 -i -)\n");
+    const struct {
+        const char* font;
+        bool warns;
+    } fonts[] = {{"Nonesuch Grotesk:24", true}, {"dejavu sans:24", false}};
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.font);
+        const RunResult r = RunTool({"text", "Hi", "--font", f.font, "-y", "-o", dir / "text.png"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (f.warns) {
+            EXPECT_EQ(r.err.rfind("duvivu: warning: no font 'Nonesuch Grotesk' is installed; fontconfig chose '", 0),
+                      0u)
+                << r.err;
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+        } else {
+            EXPECT_EQ(r.err, "");
+        }
+    }
 }
 
 // --version names this library and the libraries it runs with; the bash

@@ -124,7 +124,12 @@ bool WritePngFile(const std::string& path, const Image& img) {
     return png_image_write_to_file(&image, path.c_str(), 0, img.pixels.data(), 0, nullptr) != 0;
 }
 
-bool WriteJpegFile(const std::string& path, const Image& img, int quality) {
+namespace {
+
+// A JPEG of w x h, four bytes a pixel in `in` space, rows from `rows`;
+// `colorspace` sets what it is coded as.
+bool WriteJpeg(const std::string& path, int w, int h, J_COLOR_SPACE in, const std::uint8_t* rows, int quality,
+               void (*colorspace)(jpeg_compress_struct&)) {
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
     jpeg_compress_struct cinfo{};
@@ -132,21 +137,41 @@ bool WriteJpegFile(const std::string& path, const Image& img, int quality) {
     cinfo.err = jpeg_std_error(&err);
     jpeg_create_compress(&cinfo);
     jpeg_stdio_dest(&cinfo, f);
-    cinfo.image_width = JDIMENSION(img.width);
-    cinfo.image_height = JDIMENSION(img.height);
+    cinfo.image_width = JDIMENSION(w);
+    cinfo.image_height = JDIMENSION(h);
     cinfo.input_components = 4;
-    cinfo.in_color_space = JCS_EXT_BGRX;
+    cinfo.in_color_space = in;
     jpeg_set_defaults(&cinfo);
+    if (colorspace) colorspace(cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(
-            const_cast<std::uint32_t*>(&img.pixels[std::size_t(cinfo.next_scanline) * std::size_t(img.width)]));
+        JSAMPROW row = const_cast<JSAMPROW>(rows + std::size_t(cinfo.next_scanline) * std::size_t(w) * 4);
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return std::fclose(f) == 0;
+}
+
+}  // namespace
+
+bool WriteJpegFile(const std::string& path, const Image& img, int quality) {
+    return WriteJpeg(path, img.width, img.height, JCS_EXT_BGRX,
+                     reinterpret_cast<const std::uint8_t*>(img.pixels.data()), quality, nullptr);
+}
+
+bool WriteCmykJpegFile(const std::string& path, int w, int h, const std::vector<std::uint8_t>& samples, bool ycck,
+                       bool adobeMarker) {
+    const auto plain = [](jpeg_compress_struct& c) {
+        jpeg_set_colorspace(&c, JCS_CMYK);
+        c.write_Adobe_marker = FALSE;
+    };
+    const auto adobe = [](jpeg_compress_struct& c) { jpeg_set_colorspace(&c, JCS_CMYK); };
+    const auto adobeYcck = [](jpeg_compress_struct& c) { jpeg_set_colorspace(&c, JCS_YCCK); };
+    void (*colorspace)(jpeg_compress_struct&) = ycck ? +adobeYcck : adobeMarker ? +adobe : +plain;
+    if (ycck && !adobeMarker) return false;  // only Adobe's marker tells YCCK apart
+    return WriteJpeg(path, w, h, JCS_CMYK, samples.data(), 100, colorspace);
 }
 
 bool ReadPngFile(const std::string& path, Image& out) {

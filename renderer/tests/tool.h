@@ -44,6 +44,10 @@ Image PatternB(int w, int h);
 bool WritePngFile(const std::string& path, const Image& img);
 bool WriteJpegFile(const std::string& path, const Image& img, int quality = 95);
 bool ReadPngFile(const std::string& path, Image& out);
+// A four-channel JPEG of w x h from `samples` (C, M, Y, K bytes as stored,
+// row by row), coded as CMYK or YCCK, with or without Adobe's marker.
+bool WriteCmykJpegFile(const std::string& path, int w, int h, const std::vector<std::uint8_t>& samples, bool ycck,
+                       bool adobeMarker);
 
 // Frames of an animated WebP as full canvases, with their end timestamps.
 struct Animation {

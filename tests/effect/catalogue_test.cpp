@@ -4,9 +4,13 @@
 #include "common/effect/dispatch.h"
 #include "fixture.h"
 #include "frames.h"
+#include "painting/fills.h"
+#include "shapes3d/shape_outline.h"
 
 #include <duvivu15r_catalogue.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -178,6 +182,97 @@ TEST(Catalogue, PlainAndArgumentTraits) {
     EXPECT_TRUE(DuvCatalogueFind(1001)->plain);
     EXPECT_TRUE(DuvCatalogueFind(20004)->plain);
     EXPECT_FALSE(DuvCatalogueFind(2000)->plain);
+}
+
+// The shape codes and gradient styles come from the tables that draw and
+// fill them, ascending; the fill takes every listed style and refuses the
+// codes between them.
+TEST(Catalogue, ShapeCodesAndGradientStylesAreTheDrawingTables) {
+    std::vector<std::int32_t> shapes(duv::ShapeCodes().begin(), duv::ShapeCodes().end());
+    std::sort(shapes.begin(), shapes.end());
+    std::vector<std::int32_t> listedShapes;
+    for (std::int32_t i = 0; i < DuvShapeCodeCount(); ++i) listedShapes.push_back(DuvShapeCodeAt(i));
+    EXPECT_EQ(listedShapes, shapes);
+
+    Canvas dest(8, 6);
+    const RECT rc{0, 0, 8, 6};
+    std::vector<std::int32_t> listedStyles;
+    for (std::int32_t i = 0; i < DuvGradientStyleCount(); ++i) listedStyles.push_back(DuvGradientStyleAt(i));
+    ASSERT_EQ(listedStyles.size(), duv::GradientStyles().size());
+    ASSERT_TRUE(std::is_sorted(listedStyles.begin(), listedStyles.end()));
+    for (std::int32_t style = 0; style <= listedStyles.back() + 1; ++style) {
+        const bool listed = std::binary_search(listedStyles.begin(), listedStyles.end(), style);
+        const int r = Qor_EfxGradientFillRect(dest.dc(), &rc, std::uint32_t(style), RGB(0, 0, 0), RGB(255, 255, 255), 4);
+        EXPECT_EQ(r, listed ? ResultSuccess : ResultInvalidParameter) << "style " << style;
+    }
+
+    EXPECT_EQ(DuvShapeCodeAt(-1), -1);
+    EXPECT_EQ(DuvShapeCodeAt(DuvShapeCodeCount()), -1);
+    EXPECT_EQ(DuvGradientStyleAt(-1), -1);
+    EXPECT_EQ(DuvGradientStyleAt(DuvGradientStyleCount()), -1);
+}
+
+}  // namespace
+}  // namespace duvtest
+
+namespace duvtest {
+namespace {
+
+// The words say where the new picture first shows: every description whose
+// first clause names one edge or corner the picture comes "from" is run, and
+// the new pixels of the first frame that has any lie on that side.
+TEST(Catalogue, TheEdgeOrCornerADescriptionNamesIsWhereTheNewPictureStarts) {
+    struct Side {
+        const char* words;
+        int dx, dy;  // -1 left / top, +1 right / bottom, 0 either
+    };
+    static constexpr Side kSides[] = {
+        {"from the left edge", -1, 0},           {"from the right edge", 1, 0},
+        {"from the top edge", 0, -1},            {"from the bottom edge", 0, 1},
+        {"from the top-left corner", -1, -1},    {"from the top-right corner", 1, -1},
+        {"from the bottom-left corner", -1, 1},  {"from the bottom-right corner", 1, 1},
+    };
+    constexpr int W = 48, H = 36;  // whole bands of four 3-pixel cells
+    int checked = 0;
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        const std::string text = e->description;
+        // The first clause only: what a second pass or a second half does
+        // comes later.
+        const std::string first = text.substr(0, std::min(text.find(", then"), text.find("; ")));
+        const Side* side = nullptr;
+        int named = 0;
+        for (const Side& s : kSides)
+            if (first.find(s.words) != std::string::npos) {
+                side = &s;
+                ++named;
+            }
+        if (named != 1) continue;
+        const FrameRun run = RunFrames(e->code, W, H, 3);
+        ASSERT_EQ(run.result, ResultSuccess) << e->code;
+        bool seen = false;
+        for (const Picture& p : run.pauses) {
+            double sx = 0, sy = 0;
+            int n = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if ((p.at(x, y) & 0xC00000u) == 0x800000u) {  // a pixel of the new picture
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+            if (n == 0) continue;
+            const double cx = sx / n / (W - 1) - 0.5, cy = sy / n / (H - 1) - 0.5;  // -0.5 .. 0.5
+            if (side->dx) EXPECT_GT(cx * side->dx, 0.2) << e->code << " (" << text << "): new pixels at x " << cx;
+            if (side->dy) EXPECT_GT(cy * side->dy, 0.2) << e->code << " (" << text << "): new pixels at y " << cy;
+            seen = true;
+            break;
+        }
+        EXPECT_TRUE(seen) << e->code << ": no frame shows the new picture";
+        ++checked;
+    }
+    std::printf("%d one-sided codes checked\n", checked);
+    EXPECT_GT(checked, 80);  // the one-sided codes of a dozen families
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST_F(FontTest, DejaVuMetricsAndExtentsMatchTheReference) {
 }
 
 // Extents are sums of whole-pixel advances: no kerning (AV, To, WA), and
-// the empty string measures 0 wide and a line high (Wine).
+// the empty string measures 0 by 0, whatever the font.
 TEST_F(FontTest, ExtentsAreUnkernedSums) {
     Selected s(dc_, Logfont(u"DejaVu Sans", -20));
     const SIZE av = Extent(dc_, u"AV"), a = Extent(dc_, u"A"), v = Extent(dc_, u"V");
@@ -104,7 +104,7 @@ TEST_F(FontTest, ExtentsAreUnkernedSums) {
     SIZE empty{-1, -1};
     EXPECT_TRUE(GetTextExtentPoint32W(dc_, reinterpret_cast<const WCHAR*>(u""), 0, &empty));
     EXPECT_EQ(empty.cx, 0);
-    EXPECT_EQ(empty.cy, 24);
+    EXPECT_EQ(empty.cy, 0);
     EXPECT_FALSE(GetTextExtentPoint32W(dc_, nullptr, 3, &empty));
     EXPECT_FALSE(GetTextExtentPoint32W(dc_, reinterpret_cast<const WCHAR*>(u"x"), -1, &empty));
     EXPECT_FALSE(GetTextExtentPoint32W(dc_, reinterpret_cast<const WCHAR*>(u"x"), 1, nullptr));

@@ -27,4 +27,10 @@ test -s "$prefix/out.webp"
 # Its man page and its bash completion.
 grep -q -- 'stretch\\-mode' "$prefix/share/man/man1/duvivu.1"
 grep -q '^complete .* duvivu$' "$prefix/share/bash-completion/completions/duvivu"
+# The frei0r plugin, where MLT and GStreamer look under a prefix: melt loads it
+# from there (its libraries found by its run path) and lists its parameters.
+if [[ -e "$build/frei0r-1/duvivu.so" ]]; then
+  query=$(FREI0R_PATH="$prefix/lib/frei0r-1" melt -query transition=frei0r.duvivu 2>/dev/null)
+  grep -q "title: effect" <<<"$query"
+fi
 echo "installed package: the C library, the C++ API (CMake and pkg-config) and duvivu run from $prefix"

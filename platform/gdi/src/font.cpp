@@ -108,8 +108,9 @@ BOOL GetTextExtentPoint32W(HDC dc, const WCHAR* str, int count, SIZE* size) {
     std::lock_guard lock(text::TextLock());
     text::Font* f = SelectedFont(*d);
     if (!f) return FALSE;
-    size->cx = RunWidth(*f, str, count);
-    size->cy = f->tm.tmHeight;
+    // Nothing measured is nothing high: an empty run is 0 by 0.
+    size->cx = count ? RunWidth(*f, str, count) : 0;
+    size->cy = count ? f->tm.tmHeight : 0;
     return TRUE;
 }
 

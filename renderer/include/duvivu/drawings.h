@@ -53,6 +53,10 @@ struct FontRequest {
     bool bold = false, italic = false;
     int size = 48;  // em height in pixels
 };
+// The face the request's font is drawn with, as GetTextFaceW reports it:
+// the installed family of that name (in its own spelling), or the one
+// fontconfig chose in its place.  UTF-8.
+std::string ResolvedFace(const FontRequest& font);
 
 // ---- Qor_EfxDrawRotated3dText (Qor_EfxDraw3dText for angle 0) ---------------
 enum class Align { Start, Center, End };  // left / top, centre, right / bottom

@@ -129,8 +129,9 @@ struct EffectArgs {
 // One pass of a library call that draws onto the screen and runs the
 // transfer itself (Qor_EfxPaintTransition, Qor_EfxPaintBitmap): it is given
 // the screen (width x height, 32 bpp) and the transfer's arguments, and
-// returns the library's result.  It may be called twice per pass (a dry
-// run on a screen that clips everything measures the length first).
+// returns the library's result.  It may be called twice per pass: a dry
+// run measures the length first, during which the GDI draws nothing on the
+// calling thread (and the screen clips everything).
 using Transfer = std::function<int(gdi::HDC screen, int width, int height, const EffectArgs& args)>;
 
 // Draws a finished picture: dc holds a width x height 32-bpp copy of the
@@ -155,32 +156,35 @@ Result RunDrawing(const Image& background, const Drawing& drawing, const Transit
 
 // ---- pictures -----------------------------------------------------------
 // Reads a PNG, JPEG or still WebP file (told apart by content).  Transparent pixels are
-// composed over black.  On failure returns false with a one-line reason.
-bool LoadImage(const std::string& path, Image& out, std::string& error);
+// composed over `background` (0xRRGGBB, black by default).  On failure
+// returns false with a one-line reason.
+bool LoadImage(const std::string& path, Image& out, std::string& error, std::uint32_t background = 0);
 
 enum class Fit { Contain, Cover, Stretch };
-// The picture scaled to width x height: contain letterboxes on black, cover
-// fills and crops the middle, stretch ignores the aspect ratio.  A picture of
-// the right size comes back unchanged.
-Image FitImage(const Image& src, int width, int height, Fit fit);
+// The picture scaled to width x height: contain letterboxes on `background`
+// (0xRRGGBB, black by default), cover fills and crops the middle, stretch
+// ignores the aspect ratio.  A picture of the right size comes back
+// unchanged.
+Image FitImage(const Image& src, int width, int height, Fit fit, std::uint32_t background = 0);
 
 // The built-in pictures 1 (warm: a gradient with a sun and stripes) and 2
 // (cool: rings over a checkerboard), contrasting everywhere.
 Image BuiltinPicture(int which, int width, int height);
 
 // ---- the effect codes ---------------------------------------------------
+// What the library's catalogue (duvivu15r_catalogue.h) tells of a code.
 struct EffectInfo {
-    int first = 0, last = 0;  // the range the code belongs to
+    int first = 0, last = 0;  // the range of the dispatch row the code belongs to
     const char* family = "";
-    const char* description = "";
-    bool built = false;       // false: the library runs the code as a plain copy
+    const char* description = "";  // the catalogue's words for the code
+    bool built = false;       // equals known: every claimed code has its routine
     bool known = false;       // some family claims the code (0 and 1000 are the plain copy itself)
     bool parametric = false;
     int digits[4] = {0, 0, 0, 0};  // top-left, top-right, bottom-left, bottom-right
 };
 EffectInfo DescribeEffect(int code);
 // True when the library will run `code` as a plain copy although the caller
-// asked for something else: an unknown code or one whose family is not built.
+// asked for something else: a code no family claims.
 bool RunsAsPlainCopy(int code);
 
 // ---- versions ---------------------------------------------------------------

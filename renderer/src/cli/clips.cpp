@@ -21,7 +21,14 @@ Outcome RenderClips(RenderJob& job) {
         const std::string& name = job.pictures[std::size_t(i)];
         if (name.empty() || name[0] == ':') continue;  // a built-in, made at the output size below
         std::string error;
-        media[i] = Media::Open(name, error);
+        if (IsPictureFile(name)) {
+            // A picture's transparent pixels show the background.
+            Image picture;
+            if (!LoadImage(name, picture, error, job.background)) return Usage("cannot read '" + name + "': " + error);
+            media[i] = Media::FromImage(std::move(picture));
+        } else {
+            media[i] = Media::Open(name, error);
+        }
         if (!media[i]) return Usage("cannot read " + error);
         if (width == 0) {
             width = media[i]->info().width;
@@ -81,6 +88,7 @@ Outcome RenderClips(RenderJob& job) {
         if (job.transition.edgeBarWidth > 0) sc.fixedColors.push_back(job.transition.edgeBarColor);
         std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
         if (!sink) return Usage("cannot write '" + job.output + "': " + error);
+        AnnounceRawFrames(job, width, height, sc.fps);
         r = RunClips(*media[0], *media[1], o, [&](const Frame& f) { return sink->Add(f, sinkError); });
         bar.Clear();
         if (Interrupted()) return Failure{kExitInterrupted, "interrupted; nothing written"};

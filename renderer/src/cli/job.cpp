@@ -8,6 +8,7 @@
 #include "../temp_file.h"
 
 #include <duvivu/defaults.h>
+#include <duvivu15r.h>
 
 #include <signal.h>
 #include <unistd.h>
@@ -191,8 +192,6 @@ std::optional<Failure> ResolveSize(const RenderJob& job, std::initializer_list<c
     return std::nullopt;
 }
 
-// X,Y,W,H.  inside: within the width x height picture, sides positive;
-
 std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector<const Image*> paletteSources,
                               const std::string& what, const Run& run) {
     const Transition& t = job.transition;
@@ -221,17 +220,10 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     std::string error;
     std::unique_ptr<FrameSink> sink = OpenSink(sc, error);
     if (!sink) return Usage("cannot write '" + job.output + "': " + error);
+    AnnounceRawFrames(job, width, height, sc.fps);
 
-    if (!Still(job) && RunsAsPlainCopy(t.effect) && !job.quiet) {
-        const EffectInfo info = DescribeEffect(t.effect);
-        if (info.known) {
-            std::fprintf(stderr, "duvivu: warning: effect %d (%s) is not built yet; it runs as a plain copy\n",
-                         t.effect, info.family);
-        } else {
-            std::fprintf(stderr, "duvivu: warning: effect %d is not a known code; it runs as a plain copy\n",
-                         t.effect);
-        }
-    }
+    if (!Still(job) && RunsAsPlainCopy(t.effect) && !job.quiet)
+        std::fprintf(stderr, "duvivu: warning: effect %d is not a known code; it runs as a plain copy\n", t.effect);
 
     ProgressBar bar(!job.quiet && ::isatty(2));
     job.timing.cancel = &gInterrupted;
@@ -242,7 +234,7 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     if (!r.error.empty()) return Failure{kExitFailure, r.error};
     if (!sinkError.empty()) return Failure{kExitFailure, "cannot write '" + job.output + "': " + sinkError};
     if (gInterrupted.load()) return Failure{kExitInterrupted, "interrupted; nothing written"};
-    if (r.libraryResult != 1) return Refused(what, r.libraryResult);
+    if (r.libraryResult != ResultSuccess) return Refused(what, r.libraryResult);
     if (!sink->Finish(r.frames, error)) {
         const bool exists = error.find("exists") != std::string::npos || error.rfind("no frame", 0) == 0;
         return Failure{exists ? kExitUsage : kExitFailure, "cannot write '" + job.output + "': " + error};
@@ -257,17 +249,25 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
 // A drawing made off screen on the background, then brought onto it through
 // the transition (or shown at once): the drawing commands' one way out.
 std::optional<Failure> Reveal(RenderJob& job, Image background, const Drawing& drawing, const std::string& what) {
-    int result = 1;
+    int result = ResultSuccess;
     std::string error;
     Image picture = DrawPicture(background, drawing, result, error);
     if (!error.empty()) return Failure{kExitFailure, error};
-    if (result != 1) return Refused(what, result);
+    if (result != ResultSuccess) return Refused(what, result);
     const int width = background.width, height = background.height;
     return Output(job, width, height, {&background, &picture}, "transition",
                   [&](const Timing& timing, const FrameCallback& onFrame) {
                       return RunTransition(std::move(background), std::move(picture), job.transition, timing,
                                            onFrame);
                   });
+}
+
+void AnnounceRawFrames(const RenderJob& job, int width, int height, double fps) {
+    if (job.output != "-" || job.quiet) return;
+    std::fprintf(stderr,
+                 "duvivu: raw frames on stdout: %dx%d bgra, %g fps (ffmpeg -f rawvideo -pixel_format bgra "
+                 "-video_size %dx%d -framerate %g -i -)\n",
+                 width, height, fps, width, height, fps);
 }
 
 // Only a GIF makes its palette before the frames: the others need no preview.
@@ -290,14 +290,14 @@ std::optional<Failure> Play(RenderJob& job, const Image& background, const Trans
 // ---- render: a transition between two pictures -------------------------------------------
 namespace {
 
-std::optional<Failure> LoadPicture(const std::string& name, std::optional<Image>& out) {
+std::optional<Failure> LoadPicture(const std::string& name, std::uint32_t background, std::optional<Image>& out) {
     if (name.empty() || name == ":from" || name == ":to") {
         out.reset();  // made at the output size later
         return std::nullopt;
     }
     Image img;
     std::string error;
-    if (!LoadImage(name, img, error)) return Usage("cannot read '" + name + "': " + error);
+    if (!LoadImage(name, img, error, background)) return Usage("cannot read '" + name + "': " + error);
     out = std::move(img);
     return std::nullopt;
 }
@@ -314,6 +314,8 @@ std::optional<Failure> RenderPictures(RenderJob& job) {
     if (job.pictures.size() > 2) return Usage("at most two pictures, FROM and TO");
     while (job.pictures.size() < 2) job.pictures.emplace_back();
     if (auto f = CheckTransition(job)) return f;
+    if (!job.backgroundText.empty())
+        if (auto f = ParseColorOption(job.backgroundText, "--background", job.background)) return f;
     // A clip in either place (or an offset into FROM) makes it a run between clips.
     bool clips = job.offset.has_value();
     for (const std::string& name : job.pictures)
@@ -324,14 +326,14 @@ std::optional<Failure> RenderPictures(RenderJob& job) {
         if (auto f = ParseSize(job.sizeText, w, h)) return f;
     }
     std::optional<Image> from, to;
-    if (auto f = LoadPicture(job.pictures[0], from)) return f;
-    if (auto f = LoadPicture(job.pictures[1], to)) return f;
+    if (auto f = LoadPicture(job.pictures[0], job.background, from)) return f;
+    if (auto f = LoadPicture(job.pictures[1], job.background, to)) return f;
     int width = 0, height = 0;
     if (auto f = ResolveSize(job, {from ? &*from : nullptr, to ? &*to : nullptr}, width, height)) return f;
-    Image a = from ? FitImage(*from, width, height, job.fit)
+    Image a = from ? FitImage(*from, width, height, job.fit, job.background)
                    : BuiltinPicture(BuiltinFor(job.pictures[0], 0), width, height);
     from.reset();
-    Image b = to ? FitImage(*to, width, height, job.fit)
+    Image b = to ? FitImage(*to, width, height, job.fit, job.background)
                  : BuiltinPicture(BuiltinFor(job.pictures[1], 1), width, height);
     to.reset();
     if (auto f = ParseRectOption(job.rectText, "--rect", width, height, true, job.transition.rect)) return f;
@@ -369,7 +371,7 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
                     "seconds the transition lasts (default 2, or the library's clock when --delay is given)")
         ->each([&job](const std::string&) { job.durationGiven = true; });
     cmd->add_option("--size", job.sizeText, "output size WxH (default: the size of the first picture)");
-    cmd->add_option("--fit", job.fitText, "pictures of another size: contain (on black, default), cover or stretch");
+    cmd->add_option("--fit", job.fitText, "pictures of another size: contain (letterboxed, default), cover or stretch");
     cmd->add_option("--frame", job.frameText,
                     "for a .png output: write frame K (0 is the first picture) instead of the last");
     cmd->add_option("--codec", job.encode.codec,
@@ -421,9 +423,9 @@ Image Paint(const Backdrop& b, int width, int height, Fit fit) {
     return img;
 }
 
-// The backdrop and the output size together: --size, else the backdrop
 }  // namespace
 
+// The backdrop and the output size together: --size, else the backdrop
 // picture's size, else the size of `basis`, else 640x360 (or 400x300).
 std::optional<Failure> Canvas(RenderJob& job, const std::string& backdropText, const std::string& option,
                               const Image* basis, Image& out, bool small) {

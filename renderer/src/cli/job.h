@@ -37,6 +37,10 @@ struct RenderJob {
     bool lossy = false;
     int threads = 0;  // threads encoding a .webp output; 0: as many as help
     bool overwrite = false, quiet = false;
+    // render: what transparent pixels and the bands around a contained
+    // picture show.
+    std::string backgroundText;
+    std::uint32_t background = 0;
 };
 
 inline bool Still(const RenderJob& job) { return job.timing.still; }
@@ -68,6 +72,10 @@ Outcome Output(RenderJob& job, int width, int height, std::vector<const Image*> 
 // A drawing made off screen on the background, then brought onto it through
 // the transition (or shown at once): the drawing commands' one way out.
 Outcome Reveal(RenderJob& job, Image background, const Drawing& drawing, const std::string& what);
+
+// For -o -, the frames' size, pixel format and rate on stderr (unless
+// quiet), as ffmpeg's options for reading them.
+void AnnounceRawFrames(const RenderJob& job, int width, int height, double fps);
 
 // Only a GIF makes its palette before the frames: the others need no preview.
 bool NeedsPalette(const RenderJob& job);

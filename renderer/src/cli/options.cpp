@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <duvivu15r.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -127,10 +129,10 @@ namespace {
 
 std::string Why(int result) {
     switch (result) {
-    case -13: return "invalid parameter";
-    case -1: return "a bitmap or DC could not be made";
-    case -2: return "no bitmap";
-    case -16: return "blending is not available";
+    case ResultInvalidParameter: return "invalid parameter";
+    case ResultFailure: return "a bitmap or DC could not be made";
+    case ResultNoBitmap: return "no bitmap";
+    case ResultBlendUnavailable: return "blending is not available";
     default: return "failure";
     }
 }

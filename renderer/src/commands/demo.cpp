@@ -5,7 +5,10 @@
 
 #include "../cli/fills.h"
 #include "../cli/job.h"
+#include "../cli/output_dir.h"
 #include "../effects_list.h"
+#include "../sinks/write.h"
+#include "../temp_file.h"
 
 #include <duvivu/drawings.h>
 
@@ -14,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace duvivu::cli {
@@ -22,9 +24,7 @@ namespace {
 
 std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::string& format) {
     if (format != "webp" && format != "gif") return Usage("--format must be webp or gif");
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) return Usage("cannot write '" + dir + "': " + ec.message());
+    if (auto f = PrepareOutputDirectory(dir, base.overwrite)) return f;
     const std::vector<DemoCode> codes = DemoCodes();
     std::string html =
         "<!doctype html>\n<meta charset=\"utf-8\">\n<title>DUVIVU15R transitions</title>\n"
@@ -36,7 +36,7 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
         const std::string name = std::to_string(d.code) + "-" + d.family + "." + format;
         job.output = (std::filesystem::path(dir) / name).string();
         job.effectText = std::to_string(d.code);
-        job.overwrite = true;  // the showcase is remade in place
+        job.overwrite = true;  // the directory was new, empty or given with -y
         if (!base.quiet && ::isatty(2)) std::fprintf(stderr, "duvivu: %d %s\n", d.code, d.family.c_str());
         if (auto f = RenderPictures(job)) return f;
         html += "<figure><img src=\"" + name + "\" alt=\"effect " + std::to_string(d.code) + "\"><figcaption>" +
@@ -96,10 +96,11 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
                 "</figcaption></figure>\n";
     }
     const std::string index = (std::filesystem::path(dir) / "index.html").string();
-    std::ofstream out(index, std::ios::trunc);
-    out << html;
-    out.close();
-    if (!out) return Failure{kExitFailure, "cannot write '" + index + "'"};
+    TempFile out;
+    std::string error;
+    if (!out.Create(index, error) || !WriteAll(out.fd(), html.data(), html.size(), error) || !out.Close(error) ||
+        !out.Commit(true, error))
+        return Failure{kExitFailure, "cannot write '" + index + "': " + error};
     std::printf("%s: %zu transitions and %zu drawings\n", index.c_str(), codes.size(), std::size(kDrawn));
     return std::nullopt;
 }
@@ -118,6 +119,7 @@ CommandRun DemoOptions(CLI::App& cmd) {
     cmd.add_option("--fps", demo->job.timing.fps, "frames per second (default 30)");
     cmd.add_option("--duration", demo->job.timing.duration, "seconds per transition (default 2)")
         ->each([demo = demo.get()](const std::string&) { demo->job.durationGiven = true; });
+    cmd.add_flag("-y,--yes", demo->job.overwrite, "write into a directory that is not empty (its files of the same names are replaced)");
     cmd.add_flag("-q,--quiet", demo->job.quiet, "no progress");
     return [demo] {
         if (demo->job.sizeText.empty()) demo->job.sizeText = "480x270";

@@ -35,7 +35,7 @@ std::optional<Failure> PaintPicture(PaintJob& pj) {
     if (auto f = ParseRectOption(pj.destClip, "--dest-clip", w, h, false, req.destClip)) return f;
     KernelBitmap bitmap;
     const int r = bitmap.Assign(picture, pj.depth);
-    if (r != 1) return Failure{kExitFailure, "the kernel cannot make a bitmap of '" + pj.picture + "' (result " +
+    if (r != dz::kOk) return Failure{kExitFailure, "the kernel cannot make a bitmap of '" + pj.picture + "' (result " +
                                                  std::to_string(r) + ")"};
     req.bitmap = &bitmap;
     const Image preview = NeedsPalette(job) ? FitImage(picture, w, h, Fit::Stretch) : Image{};

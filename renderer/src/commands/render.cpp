@@ -15,6 +15,9 @@ CommandRun RenderOptions(CLI::App& cmd) {
     AddOutput(&cmd, *job);
     cmd.add_option("--offset", job->offset,
                    "seconds into FROM where the transition starts (default: it ends with FROM's last frame)");
+    cmd.add_option("--background", job->backgroundText,
+                   "#rrggbb that transparent pixels of the pictures and the bands around a contained one show "
+                   "(default #000000)");
     cmd.add_flag("--no-audio", job->noAudio, "no sound in the output, even if a clip has some");
     cmd.add_flag("--stats", job->stats, "between clips: print the CPU time the transition's frames took");
     cmd.footer(FamilyDefaultsHelp());

@@ -5,6 +5,8 @@
 
 #include <duvivu/drawings.h>
 
+#include <cctype>
+#include <cstdio>
 #include <memory>
 
 namespace duvivu::cli {
@@ -38,6 +40,18 @@ std::optional<Failure> ParseFont(const std::string& text, FontRequest& out) {
         }
     }
     return std::nullopt;
+}
+
+// A face that is not installed is drawn with another: say which.
+void WarnOfSubstitute(const FontRequest& font, bool quiet) {
+    const std::string chosen = ResolvedFace(font);
+    const auto folded = [](std::string s) {
+        for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    if (quiet || chosen.empty() || folded(chosen) == folded(font.face)) return;
+    std::fprintf(stderr, "duvivu: warning: no font '%s' is installed; fontconfig chose '%s'\n", font.face.c_str(),
+                 chosen.c_str());
 }
 
 std::optional<Failure> ParseAlign(const std::string& text, Align& h, Align& v) {
@@ -76,6 +90,7 @@ std::optional<Failure> Text(TextJob& tj) {
     if (!tj.font.empty()) {
         req.font = FontRequest{};
         if (auto f = ParseFont(tj.font, req.font)) return f;
+        WarnOfSubstitute(req.font, job.quiet);
     }
     if (!tj.offset.empty())
         if (auto f = ParsePoint(tj.offset, "--offset", 1000, req.offsetX, req.offsetY)) return f;

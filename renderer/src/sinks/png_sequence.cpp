@@ -1,6 +1,8 @@
 // A PNG sequence: DIR/frame-0000.png, ... or the frames of a name-%04d.png
 // pattern.  Every frame goes to a temporary file beside its final name; all
-// are renamed when the sequence is complete.
+// are renamed when the sequence is complete.  With overwrite, the frames of
+// an earlier render that this one does not replace (the names the pattern
+// makes, nothing else) are removed then, so the sequence is this render's.
 #include "sink.h"
 #include "write.h"
 
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 namespace duvivu {
 namespace {
@@ -47,13 +50,55 @@ public:
                 }
             }
         }
-        for (TempFile& f : files_)
+        std::set<std::string> made;
+        for (TempFile& f : files_) {
             if (!f.Commit(c_.overwrite, error)) return false;
+            made.insert(fs::path(f.target()).filename().string());
+        }
         done_ = true;
-        return true;
+        return !c_.overwrite || RemoveEarlierFrames(made, error);
     }
 
 private:
+    // Files of the frames' directory that the pattern names (for some frame
+    // number) and that are not in `keep`.
+    bool RemoveEarlierFrames(const std::set<std::string>& keep, std::string& error) const {
+        const fs::path first = Name(pattern_, 0);
+        const std::string namePattern = fs::path(pattern_).filename().string();
+        if (namePattern.find('%') == std::string::npos) return true;  // the number is in a directory's name
+        const std::size_t at = namePattern.find('%');
+        const std::size_t end = namePattern.find('d', at);
+        const std::string prefix = namePattern.substr(0, at), suffix = namePattern.substr(end + 1);
+        const fs::path dir = first.has_parent_path() ? first.parent_path() : fs::path(".");
+        std::error_code ec;
+        std::vector<fs::path> stale;
+        for (const fs::directory_entry& e : fs::directory_iterator(dir, ec)) {
+            const std::string name = e.path().filename().string();
+            if (keep.count(name) || name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            const std::string number = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+            const std::size_t digits = number.find_first_not_of(' ');
+            if (digits == std::string::npos || number.size() - digits > 9 ||
+                number.find_first_not_of("0123456789", digits) != std::string::npos)
+                continue;
+            // Exactly the name the pattern makes for that number.
+            if (fs::path(Name(pattern_, std::stoll(number.substr(digits)))).filename() != name) continue;
+            if (e.is_regular_file(ec) || e.is_symlink(ec)) stale.push_back(e.path());
+        }
+        if (ec) {
+            error = "cannot list " + dir.string() + ": " + ec.message();
+            return false;
+        }
+        for (const fs::path& p : stale) {
+            if (!fs::remove(p, ec) && ec) {
+                error = "cannot remove the earlier frame " + p.string() + ": " + ec.message();
+                return false;
+            }
+        }
+        return true;
+    }
+
     SinkConfig c_;
     std::string pattern_;
     bool createdDir_;

@@ -1,0 +1,155 @@
+// The frei0r plugin as an editor drives it: one instance at 1920x1080, a
+// 60-frame transition asked for in order, every parameter set again before
+// each frame as MLT does.  Prints frames per second and the slowest frame
+// for each code, with their ratios to the goals (120 frames/s for the wipe,
+// push and peel; no frame above 40 ms for any).
+//
+// The process keeps to one core (the plugin's own threads included) unless
+// --all-cores is given.  Each transition is run --repetitions times (3) on a
+// fresh instance; the figures are those of the fastest run, since a shared
+// machine only ever makes a run slower.
+extern "C" {
+#include <frei0r.h>
+}
+
+#include <dlfcn.h>
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Api {
+    void* handle = nullptr;
+    void (*info)(f0r_plugin_info_t*) = nullptr;
+    void (*paramInfo)(f0r_param_info_t*, int) = nullptr;
+    f0r_instance_t (*construct)(unsigned, unsigned) = nullptr;
+    void (*destruct)(f0r_instance_t) = nullptr;
+    void (*set)(f0r_instance_t, f0r_param_t, int) = nullptr;
+    void (*update2)(f0r_instance_t, double, const uint32_t*, const uint32_t*, const uint32_t*, uint32_t*) = nullptr;
+
+    int Index(const char* name) const {
+        f0r_plugin_info_t pi{};
+        info(&pi);
+        for (int i = 0; i < pi.num_params; ++i) {
+            f0r_param_info_t p{};
+            paramInfo(&p, i);
+            if (p.name && std::strcmp(p.name, name) == 0) return i;
+        }
+        return -1;
+    }
+};
+
+template <typename F>
+bool Bind(void* handle, F& f, const char* name) {
+    f = reinterpret_cast<F>(dlsym(handle, name));
+    return f != nullptr;
+}
+
+struct Case {
+    const char* name;
+    const char* effect;
+    const char* grain;  // "0": the family's own
+    bool fpsGoal;       // held to 120 frames/s
+};
+
+struct Figures {
+    double fps = 0, slowestMs = 0;
+};
+
+constexpr int kW = 1920, kH = 1080, kFrames = 60;
+constexpr double kFpsGoal = 120, kFrameGoalMs = 40;
+
+Figures RunOnce(const Api& api, const Case& c, const std::vector<std::uint32_t>& a,
+                const std::vector<std::uint32_t>& b, std::vector<std::uint32_t>& out) {
+    using Clock = std::chrono::steady_clock;
+    const int effect = api.Index("effect"), grain = api.Index("grain"), progress = api.Index("progress");
+    const auto start = Clock::now();
+    f0r_instance_t in = api.construct(kW, kH);
+    double slowest = 0;
+    for (int i = 0; i < kFrames; ++i) {
+        const auto t0 = Clock::now();
+        const char* e = c.effect;
+        const char* g = c.grain;
+        double p = double(i) / (kFrames - 1);
+        api.set(in, &e, effect);
+        api.set(in, &g, grain);
+        api.set(in, &p, progress);
+        api.update2(in, double(i) / 25, a.data(), b.data(), nullptr, out.data());
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    api.destruct(in);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {kFrames / seconds, slowest};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool allCores = false;
+    int repetitions = 3;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--all-cores") == 0) {
+            allCores = true;
+        } else if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
+            repetitions = std::max(1, std::atoi(argv[++i]));
+        } else {
+            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N]\n", argv[0]);
+            return 2;
+        }
+    }
+    if (!allCores) {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(sched_getcpu(), &one);
+        if (sched_setaffinity(0, sizeof one, &one) != 0) std::perror("sched_setaffinity");
+    }
+
+    Api api;
+    api.handle = dlopen(DUVIVU_FREI0R_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+    if (!api.handle || !Bind(api.handle, api.info, "f0r_get_plugin_info") ||
+        !Bind(api.handle, api.paramInfo, "f0r_get_param_info") || !Bind(api.handle, api.construct, "f0r_construct") ||
+        !Bind(api.handle, api.destruct, "f0r_destruct") || !Bind(api.handle, api.set, "f0r_set_param_value") ||
+        !Bind(api.handle, api.update2, "f0r_update2")) {
+        std::fprintf(stderr, "cannot load %s: %s\n", DUVIVU_FREI0R_PLUGIN, dlerror());
+        return 1;
+    }
+
+    std::mt19937 rng(1);
+    std::vector<std::uint32_t> a(std::size_t(kW) * kH), b(a.size()), out(a.size());
+    for (auto& p : a) p = rng() | 0xFF000000u;
+    for (auto& p : b) p = rng() | 0xFF000000u;
+
+    const Case cases[] = {
+        {"wipe", "2000", "0", true},           {"dissolve grain 1", "12005", "1", false},
+        {"dissolve grain 8", "12005", "8", false}, {"push", "5000", "0", true},
+        {"peel", "19000", "0", true},          {"fade", "24000", "0", false},
+    };
+    std::printf("frei0r mixer at %dx%d, %d frames in order, %s, best of %d\n", kW, kH, kFrames,
+                allCores ? "all cores" : "one core", repetitions);
+    std::printf("%-18s %6s %9s %10s %11s %12s\n", "code", "", "frames/s", "fps/goal", "slowest ms", "40 ms/slowest");
+    bool met = true;
+    for (const Case& c : cases) {
+        Figures best;
+        for (int r = 0; r < repetitions; ++r) {
+            const Figures f = RunOnce(api, c, a, b, out);
+            if (f.fps > best.fps) best = f;
+        }
+        const bool ok = (!c.fpsGoal || best.fps >= kFpsGoal) && best.slowestMs <= kFrameGoalMs;
+        met = met && ok;
+        char fpsRatio[16] = "-";
+        if (c.fpsGoal) std::snprintf(fpsRatio, sizeof fpsRatio, "%.2f", best.fps / kFpsGoal);
+        std::printf("%-18s %6s %9.1f %10s %11.2f %12.2f%s\n", c.name, c.effect, best.fps, fpsRatio, best.slowestMs,
+                    kFrameGoalMs / best.slowestMs, ok ? "" : "  (below the goal)");
+    }
+    std::printf("goals %s\n", met ? "met" : "not met");
+    dlclose(api.handle);
+    return 0;
+}
