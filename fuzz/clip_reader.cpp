@@ -1,12 +1,11 @@
 // The clip readers on any file, as a render between clips uses them: the
 // probe (FFmpeg's libraries demux it by content: MP4, Matroska, AVI, GIF,
-// WebP, ...), then the pictures fitted to a small size at a few instants
-// and a little of the sound.
+// ...; PNG, JPEG and WebP stills are read as pictures), then a short run
+// from the clip into a still, its pictures fitted to a small size and its
+// sound resampled.
 #include "fuzz_input.h"
 
 #include <duvivu/media.h>
-
-#include "media/readers.h"
 
 #include <unistd.h>
 
@@ -38,24 +37,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::StopAtStep::Fail("a first picture whose size does not match its pixels");
     if (info.still) return 0;
 
-    duvivu::media::VideoReader video;
-    if (video.Open(path, 17, 9, duvivu::Fit::Contain, error)) {
-        // At most a dozen instants over the first seconds: the work of a
-        // long clip is in proportion to its length, not a fault.
-        const double end = std::min(info.duration, 4.0);
-        for (int i = 0; i <= 12; ++i) {
-            const duvivu::media::Picture p = video.FrameAt(end * i / 12, (i & 1) != 0, error);
-            if (!p) break;
-            if (p.image && (p.image->width != 17 || p.image->height != 9 || p.image->pixels.size() != 17 * 9))
-                fuzz::StopAtStep::Fail("a fitted picture of another size");
-        }
-    }
-    if (info.hasAudio) {
-        duvivu::media::AudioReader audio;
-        float samples[2 * 256];
-        if (audio.Open(path, 8000, 2, error))
-            for (int i = 0; i < 8 && audio.Read(samples, 256, error); ++i) {
-            }
-    }
+    // The clip's last instants into a still, as a render between them runs
+    // it, at a small size: its frames fitted and its sound resampled.  At
+    // most a dozen frames: the work of a long clip is in proportion to its
+    // length, not a fault.
+    duvivu::Image still;
+    still.width = 5;
+    still.height = 3;
+    still.pixels.assign(15, 0xFF336699u);
+    const auto to = duvivu::Media::FromImage(still);
+    duvivu::ClipOptions options;
+    options.width = 17;
+    options.height = 9;
+    options.fps = 10;
+    options.duration = 0.6;
+    options.offset = std::min(std::max(info.duration - 0.6, 0.0), 0.6);
+    options.sampleRate = 8000;
+    options.transition.effect = 12005;
+    std::int64_t frames = 0;
+    const duvivu::ClipResult r = duvivu::RunClips(
+        *media, *to, options,
+        [&](const duvivu::Frame& frame) {
+            if (frame.width != 17 || frame.height != 9) fuzz::StopAtStep::Fail("a clip frame of another size");
+            return ++frames < 64;
+        },
+        [](const duvivu::AudioBlock&) { return true; });
+    if (!r.ok() && !r.cancelled && r.error.empty()) fuzz::StopAtStep::Fail("a failed run without a reason");
     return 0;
 }
