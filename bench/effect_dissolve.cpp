@@ -8,7 +8,10 @@
 #include <gdi/gdi.h>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <new>
 #include <vector>
 
@@ -135,6 +138,45 @@ BENCHMARK(BM_RegisterOrderFloor<true>)->Name("BM_RegisterOrderFloor/serial")->Ar
     ->Args({960, 540})->Args({320, 200})->Unit(benchmark::kMillisecond)->Iterations(5)
     ->Repetitions(7)->ComputeStatistics("min", Min);
 
+// The console's table, and at the end the dissolve's cost per cell against
+// the overlapped floor at each size (best repetitions on both sides).
+class RatioReporter final : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.aggregate_name != "min") continue;
+            const auto it = r.counters.find("time_per_cell");
+            if (it == r.counters.end()) continue;
+            const std::string name = r.run_name.function_name;
+            const std::string size = r.run_name.args;
+            if (name == "BM_CellDissolve12005") cell_[size] = it->second.value;
+            if (name == "BM_RegisterOrderFloor/overlapped") floor_[size] = it->second.value;
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-12s %14s %14s %8s\n", "size", "dissolve_ns", "floor_ns", "ratio");
+        for (const auto& [size, cell] : cell_) {
+            const auto f = floor_.find(size);
+            if (f == floor_.end() || f->second <= 0) continue;
+            std::printf("%-12s %14.2f %14.2f %7.2fx\n", size.c_str(), cell * 1e9, f->second * 1e9, cell / f->second);
+        }
+        std::printf("(ratio: the grain-1 dissolve per cell / the register order's floor; the goal at 3840x2160 is 3x "
+                    "or less)\n");
+    }
+
+private:
+    std::map<std::string, double> cell_, floor_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -15,7 +15,7 @@ namespace duv {
 // Pie or Polygon, or for 6005 the outline of `bitmap` painted as a region
 // (stretched over the box grown by penWidth, with `reference` the rectangle
 // the caller draws into, framed in frameColor when penStyle and penWidth are
-// not 0).  Unknown codes draw nothing.  Always returns 1.
+// not 0).  Unknown codes draw nothing.  Always returns ResultSuccess.
 int DrawShapeOutline(HDC dc, std::uint32_t shape, const RECT* box, dz::BitmapHandle* bitmap, const RECT* reference,
                      COLORREF frameColor, std::uint32_t penStyle, std::int32_t penWidth);
 

@@ -12,6 +12,9 @@ echo "== clips_vs_ffmpeg"
 bench/clips_vs_ffmpeg.sh build-bench/duvivu
 echo "== gallery_build"
 bench/gallery_build.sh build-bench/duvivu
+# The renderer against ffmpeg: raw frames, WebP, MP4, peak memory.
+echo "== render_vs_ffmpeg"
+bench/render_vs_ffmpeg.sh build-bench/duvivu
 # Text against Wine's GDI, where Wine and mingw-w64 are installed.
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null 2>&1 && { command -v wine64 || [[ -x /usr/lib/wine/wine64 ]]; } >/dev/null 2>&1; then
   echo "== text_vs_wine"

@@ -91,7 +91,7 @@ Catalogue Build() {
             c.descriptions.push_back(std::move(text));
             DuvEffectInfo e{};
             e.code = code;
-            e.plain = code == 1000 || code == 1001 || code == 20004;
+            e.plain = code == EffectPlainCopy || code == EffectNothing || code == EffectMirrorPeelLast;
             e.family = family;
             e.description = c.descriptions.back().c_str();
             e.traits = CodeTraits(*row, code);

@@ -29,7 +29,7 @@ std::string Quadrants(std::int32_t code, const char* verb, const char* (*meaning
     const auto& q = d.q;
     std::string out = verb;
     if (q[0] == q[1] && q[1] == q[2] && q[2] == q[3]) return out + " in every quadrant at once, each " + meaning(q[0]);
-    out += " quadrant by quadrant: ";
+    out += " in the four quadrants at once: ";
     for (int i = 0; i < 4; ++i) {
         if (i) out += ", ";
         out += kQuadrantNames[i];
@@ -42,8 +42,8 @@ std::string Quadrants(std::int32_t code, const char* verb, const char* (*meaning
 // ---- plain ------------------------------------------------------------------------------------------------------
 
 std::string Plain(std::int32_t code) {
-    if (code == 1000) return "copies the new picture at once (also code 0 and every code without a routine)";
-    if (code == 1001) return "draws nothing";
+    if (code == EffectPlainCopy) return "copies the new picture at once (also code 0 and every code without a routine)";
+    if (code == EffectNothing) return "draws nothing";
     return "";
 }
 
@@ -72,10 +72,12 @@ constexpr std::array<const char*, 22> kStripWipes = {
     "interleaved columns from the right edge: the even ones right to left, then the odd ones back left to right",
     "interleaved rows from the top edge: the even ones top to bottom, then the odd ones back bottom to top",
     "interleaved rows from the bottom edge: the even ones bottom to top, then the odd ones back top to bottom",
-    "comb of columns from both sides at once: the even rows wiped from the left, the odd rows from the right",
-    "comb of rows from both ends at once: the even columns wiped from the top, the odd columns from the bottom",
+    "comb of columns from both sides at once: the even rows wiped from the left, the odd rows from the right, each "
+    "right across, passing in the middle",
+    "comb of rows from both ends at once: the even columns wiped from the top, the odd columns from the bottom, each "
+    "right across, passing in the middle",
 };
-std::string StripWipes(std::int32_t code) { return FromTable(kStripWipes, code, 2000); }
+std::string StripWipes(std::int32_t code) { return FromTable(kStripWipes, code, EffectWipeFirst); }
 
 // ---- paired, mirrored and cross wipes -----------------------------------------------------------------------------
 
@@ -108,7 +110,7 @@ constexpr std::array<const char*, 21> kPairedWipes = {
     "band closing: the top and bottom quarters close in on the middle band, then the band closes from both ends to "
     "the centre",
 };
-std::string PairedWipes(std::int32_t code) { return FromTable(kPairedWipes, code, 2022); }
+std::string PairedWipes(std::int32_t code) { return FromTable(kPairedWipes, code, EffectWipeFirst + 22); }
 
 // ---- quadrant wipes -----------------------------------------------------------------------------------------------
 
@@ -135,7 +137,7 @@ constexpr std::array<const char*, 6> kBoxWipes = {
     "every other frame closing from the border in, then the frames between opening from the centre back out",
     "every other frame opening from the centre out, then the frames between closing from the border back in",
 };
-std::string BoxWipes(std::int32_t code) { return FromTable(kBoxWipes, code, 3000); }
+std::string BoxWipes(std::int32_t code) { return FromTable(kBoxWipes, code, EffectBoxWipeFirst); }
 
 // ---- radial line sweeps -------------------------------------------------------------------------------------------
 
@@ -171,7 +173,7 @@ constexpr std::array<const char*, 30> kRadialSweeps = {
     "four hands from the centre, closing from pointing left and right to pointing up and down",
     "four hands from the centre, closing from pointing up and down to pointing left and right",
 };
-std::string RadialSweeps(std::int32_t code) { return FromTable(kRadialSweeps, code, 4000); }
+std::string RadialSweeps(std::int32_t code) { return FromTable(kRadialSweeps, code, EffectRadialSweepFirst); }
 
 // ---- scrolling pushes ---------------------------------------------------------------------------------------------
 
@@ -191,8 +193,8 @@ const char* PushDigit(int digit) {
     return digit >= 0 && digit < 4 ? kMeaning[digit] : nullptr;
 }
 std::string Pushes(std::int32_t code) {
-    if (code >= 5008) return Quadrants(code, "push", PushDigit);
-    return FromTable(kPushes, code, 5000);
+    if (code >= EffectQuadrantPushFirst) return Quadrants(code, "push", PushDigit);
+    return FromTable(kPushes, code, EffectPushFirst);
 }
 
 // ---- covering slides ----------------------------------------------------------------------------------------------
@@ -222,8 +224,8 @@ const char* SlideDigit(int digit) {
     return digit >= 0 && digit < 8 ? kMeaning[digit] : nullptr;
 }
 std::string Slides(std::int32_t code) {
-    if (code >= 6014) return Quadrants(code, "slide", SlideDigit);
-    return FromTable(kSlides, code, 6000);
+    if (code >= EffectQuadrantSlideFirst) return Quadrants(code, "slide", SlideDigit);
+    return FromTable(kSlides, code, EffectSlideFirst);
 }
 
 // ---- folding wipes ------------------------------------------------------------------------------------------------
@@ -244,8 +246,8 @@ const char* FoldDigit(int digit) {
     return digit >= 0 && digit < 4 ? kMeaning[digit] : nullptr;
 }
 std::string Folds(std::int32_t code) {
-    if (code >= 7008) return Quadrants(code, "fold", FoldDigit);
-    return FromTable(kFolds, code, 7000);
+    if (code >= EffectQuadrantFoldFirst) return Quadrants(code, "fold", FoldDigit);
+    return FromTable(kFolds, code, EffectFoldFirst);
 }
 
 // ---- stretching reveals and zooms ---------------------------------------------------------------------------------
@@ -262,21 +264,23 @@ const char* StretchDigit(int digit) {
     return digit >= 0 && digit < 4 ? kMeaning[digit] : nullptr;
 }
 std::string Stretches(std::int32_t code) {
-    if (code == 9000) return "zoom out: the old picture shrinks to the centre while the new one takes the border";
-    if (code == 9001) return "zoom in: the whole new picture grows out of the centre";
-    if (code >= 8004) return Quadrants(code, "stretch", StretchDigit);
-    return FromTable(kStretches, code, 8000);
+    if (code == EffectZoomFirst) return "zoom out: the old picture shrinks to the centre while the new one takes the border";
+    if (code == EffectZoomLast) return "zoom in: the whole new picture grows out of the centre";
+    if (code >= EffectQuadrantStretchFirst) return Quadrants(code, "stretch", StretchDigit);
+    return FromTable(kStretches, code, EffectStretchFirst);
 }
 
 // ---- falling bands ------------------------------------------------------------------------------------------------
 
 constexpr std::array<const char*, 4> kFallingBands = {
-    "bands of rows fall from the top edge and pile up from the bottom",
-    "bands of rows rise from the bottom edge and pile up from the top",
-    "bands of columns travel rightwards from the left edge and pile up from the right",
-    "bands of columns travel leftwards from the right edge and pile up from the left",
+    "bands of rows fall from the top edge, leaving copies of themselves on the way, and pile up from the bottom",
+    "bands of rows rise from the bottom edge, leaving copies of themselves on the way, and pile up from the top",
+    "bands of columns travel rightwards from the left edge, leaving copies of themselves on the way, and pile up "
+    "from the right",
+    "bands of columns travel leftwards from the right edge, leaving copies of themselves on the way, and pile up "
+    "from the left",
 };
-std::string FallingBands(std::int32_t code) { return FromTable(kFallingBands, code, 10000); }
+std::string FallingBands(std::int32_t code) { return FromTable(kFallingBands, code, EffectFallingBandFirst); }
 
 // ---- interlaced blinds --------------------------------------------------------------------------------------------
 
@@ -289,7 +293,7 @@ constexpr std::array<const char*, 7> kBlinds = {
     "horizontal blinds open in a staggered wave from the bottom edge up",
     "horizontal and vertical blinds open together like a grid, all in step",
 };
-std::string Blinds(std::int32_t code) { return FromTable(kBlinds, code, 11000); }
+std::string Blinds(std::int32_t code) { return FromTable(kBlinds, code, EffectBlindFirst); }
 
 // ---- pseudo-random dissolves --------------------------------------------------------------------------------------
 
@@ -305,7 +309,7 @@ constexpr std::array<const char*, 10> kDissolves = {
     "dissolve in horizontal bands four cells high, band after band from the bottom edge up",
     "dissolve in horizontal bands four cells high, band after band from the top edge down",
 };
-std::string Dissolves(std::int32_t code) { return FromTable(kDissolves, code, 12000); }
+std::string Dissolves(std::int32_t code) { return FromTable(kDissolves, code, EffectDissolveFirst); }
 
 // ---- checkerboards, snakes and spirals ----------------------------------------------------------------------------
 
@@ -328,7 +332,7 @@ constexpr std::array<const char*, 16> kCheckerboards = {
     "spiral of squares winding outwards from the middle, counterclockwise",
 };
 std::string Checkerboards(std::int32_t code) {
-    return FromTable(kCheckerboards, code >= 14000 ? code - 14000 + 8 : code - 13000, 0);
+    return FromTable(kCheckerboards, code >= EffectSpiralFirst ? code - EffectSpiralFirst + 8 : code - EffectCheckerFirst, 0);
 }
 
 // ---- circle and ellipse sweeps ------------------------------------------------------------------------------------
@@ -337,13 +341,13 @@ std::string Checkerboards(std::int32_t code) {
 constexpr std::array<const char*, 36> kIris = {
     "iris closing: %a shrinks to the centre, revealing from the outside in",
     "iris opening: %a grows from the centre out",
-    "%a travels from the right edge to the left, the new picture following behind it",
+    "%a travels from the right edge to the left, the new picture following behind it with a hollow round front",
     "%a rolls in from the left edge, its round front leading",
-    "%a travels from the left edge to the right, the new picture following behind it",
+    "%a travels from the left edge to the right, the new picture following behind it with a hollow round front",
     "%a rolls in from the right edge, its round front leading",
-    "%a travels from the bottom edge to the top, the new picture following behind it",
+    "%a travels from the bottom edge to the top, the new picture following behind it with a hollow round front",
     "%a rolls in from the top edge, its round front leading",
-    "%a travels from the top edge to the bottom, the new picture following behind it",
+    "%a travels from the top edge to the bottom, the new picture following behind it with a hollow round front",
     "%a rolls in from the bottom edge, its round front leading",
     "iris of %a closing in alternate rings: every other ring, then the rings between, both passes closing",
     "iris of %a opening in alternate rings: every other ring, then the rings between, both passes opening",
@@ -377,8 +381,8 @@ constexpr std::array<const char*, 36> kIris = {
     "two %p travel from the middle out to the top and bottom edges, the new picture following",
 };
 std::string Iris(std::int32_t code) {
-    const bool ellipse = code >= 16000;
-    const std::string text = FromTable(kIris, code, ellipse ? 16000 : 15000);
+    const bool ellipse = code >= EffectShapeSweepFirst + 1000;
+    const std::string text = FromTable(kIris, code, ellipse ? EffectShapeSweepFirst + 1000 : EffectShapeSweepFirst);
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '%' && i + 1 < text.size()) {
@@ -397,17 +401,21 @@ constexpr std::array<const char*, 2> kSpiralThrows = {
     "the old picture is thrown off along a widening clockwise spiral, to the right or downwards",
     "the old picture is thrown off along a widening counterclockwise spiral, to the left or downwards",
 };
-std::string SpiralThrows(std::int32_t code) { return FromTable(kSpiralThrows, code, 17000); }
+std::string SpiralThrows(std::int32_t code) { return FromTable(kSpiralThrows, code, EffectSpiralThrowFirst); }
 
 // ---- wave distortions ---------------------------------------------------------------------------------------------
 
 constexpr std::array<const char*, 4> kWaves = {
-    "the new picture's rows ripple, the wave running downwards from the top, then settle",
-    "the new picture's rows ripple, the wave running upwards from the bottom, then settle",
-    "the new picture's columns ripple, the wave running to the right from the left, then settle",
-    "the new picture's columns ripple, the wave running to the left from the right, then settle",
+    "no reveal: the new picture appears at once and ripples, its rows pushed up and down by a wave running "
+    "downwards from the top, then settles",
+    "no reveal: the new picture appears at once and ripples, its rows pushed up and down by a wave running upwards "
+    "from the bottom, then settles",
+    "no reveal: the new picture appears at once and ripples, its columns pushed sideways by a wave running to the "
+    "right from the left, then settles",
+    "no reveal: the new picture appears at once and ripples, its columns pushed sideways by a wave running to the "
+    "left from the right, then settles",
 };
-std::string Waves(std::int32_t code) { return FromTable(kWaves, code, 18000); }
+std::string Waves(std::int32_t code) { return FromTable(kWaves, code, EffectWaveFirst); }
 
 // ---- page peels ---------------------------------------------------------------------------------------------------
 
@@ -415,7 +423,7 @@ std::string Waves(std::int32_t code) { return FromTable(kWaves, code, 18000); }
 constexpr const char* kPeelCorner[5] = {"", "top-left", "bottom-left", "top-right", "bottom-right"};
 
 std::string Peels(std::int32_t code) {
-    const std::int32_t j = code - 19000;
+    const std::int32_t j = code - EffectPeelFirst;
     if (j < 0 || j > 275) return "";
     const auto corner = [](int c) { return std::string(kPeelCorner[c]); };
     if (j < 4) return "the whole picture peeled from its " + corner(j + 1) + " corner";
@@ -448,7 +456,7 @@ constexpr std::array<const char*, 5> kMirroredPeels = {
     "peeled from the bottom-right corner, the flap showing the old picture mirrored at the fold",
     "no peel: the new picture appears at once",
 };
-std::string MirroredPeels(std::int32_t code) { return FromTable(kMirroredPeels, code, 20000); }
+std::string MirroredPeels(std::int32_t code) { return FromTable(kMirroredPeels, code, EffectMirrorPeelFirst); }
 
 // ---- sliding swaps ------------------------------------------------------------------------------------------------
 
@@ -460,7 +468,7 @@ constexpr std::array<const char*, 4> kSwaps = {
     "a boundary sweeps from the bottom edge up; the old and new pictures slide apart vertically and back into place",
     "a boundary sweeps from the top edge down; the old and new pictures slide apart vertically and back into place",
 };
-std::string Swaps(std::int32_t code) { return FromTable(kSwaps, code, 21000); }
+std::string Swaps(std::int32_t code) { return FromTable(kSwaps, code, EffectSwapFirst); }
 
 // ---- streak reveals -----------------------------------------------------------------------------------------------
 
@@ -470,7 +478,7 @@ constexpr std::array<const char*, 2> kStreaks = {
     "a band widens from the diagonal between the top-left and bottom-right corners, colours streaked out to the "
     "other corners",
 };
-std::string Streaks(std::int32_t code) { return FromTable(kStreaks, code, 22000); }
+std::string Streaks(std::int32_t code) { return FromTable(kStreaks, code, EffectStreakFirst); }
 
 // ---- alpha cross-fades --------------------------------------------------------------------------------------------
 
@@ -479,7 +487,7 @@ constexpr std::array<const char*, 3> kFades = {
     "two cross-fades: towards the new picture, short of full opacity, then into it",
     "cross-fade through a copy of the new picture tinted with the edge-bar colour, then into the new picture",
 };
-std::string Fades(std::int32_t code) { return FromTable(kFades, code, 24000); }
+std::string Fades(std::int32_t code) { return FromTable(kFades, code, EffectFadeFirst); }
 
 constexpr FamilyText kFamilies[] = {
     {"plain", "Plain copy", Plain, nullptr},

@@ -91,8 +91,8 @@ HPALETTE CurrentPalette(HDC dc) {
     return previous;
 }
 
-int ResolveDeviceColor(HDC dc, COLORREF& color) {
-    if (color & 0xFF000000u) return 0;
+bool ResolveDeviceColor(HDC dc, COLORREF& color) {
+    if (color & 0xFF000000u) return false;
 
     const COLORREF saved = GetPixel(dc, 0, 0);
     KernelBitmap pixel;
@@ -115,7 +115,7 @@ int ResolveDeviceColor(HDC dc, COLORREF& color) {
     color = GetPixel(dc, 0, 0);
     SetPixel(dc, 0, 0, saved);
     if (current) SelectPalette(dc, previous, TRUE);
-    return 1;
+    return true;
 }
 
 }  // namespace duv

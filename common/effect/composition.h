@@ -24,8 +24,8 @@ int TransparentCompose(HDC destDC, int destX, int destY, int width, int height, 
 HPALETTE CurrentPalette(HDC dc);
 
 // Replaces an RGB colour by the colour dc really holds where it is painted;
-// 1 if it replaced it, 0 for palette-index and palette-relative colours.
-int ResolveDeviceColor(HDC dc, COLORREF& color);
+// false, leaving it, for palette-index and palette-relative colours.
+bool ResolveDeviceColor(HDC dc, COLORREF& color);
 
 // The 8 x 8 ordered-dither brush of pass passIndex of lastIndex + 1; null
 // when the bitmap or the brush cannot be made.

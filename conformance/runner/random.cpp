@@ -98,7 +98,12 @@ int Length(const char16_t* s) {
 
 std::string Narrow(const char16_t* s) {
     std::string out;
-    for (; *s; ++s) out.push_back(*s < 128 ? char(*s) : '?');
+    for (; *s; ++s) {
+        if (*s == '\t') out += "\\t";
+        else if (*s == '\r') out += "\\r";
+        else if (*s == '\n') out += "\\n";
+        else out.push_back(*s < 128 ? char(*s) : '?');
+    }
     return out;
 }
 
@@ -913,23 +918,24 @@ private:
         const bool hasRect = rng_.Percent(50);
         const RECT rect = Box(s);
         const int x = Coord(s.width), y = Coord(s.height);
-        std::vector<INT> dx;
-        if (rng_.Percent(15))
-            for (int i = 0; i < n; ++i) dx.push_back(rng_.Range(0, 14));
+        // No advances of the caller's (dx): the library never passes them,
+        // and our ExtTextOutW takes the font's own.
         ValueList v;
         v << SetTextAlign(s.dc, align) << GetTextAlign(s.dc);
         v << ExtTextOutW(s.dc, x, y, options, hasRect ? &rect : nullptr, reinterpret_cast<const WCHAR*>(str), UINT(n),
-                         dx.empty() ? nullptr : dx.data());
-        Record(t, Fmt("SetTextAlign(%u) ExtTextOutW(%s,%d,%d,%u,%s,\"%s\",%d,%s)", align, SName(t).c_str(), x, y,
-                      options, hasRect ? RectText(rect).c_str() : "null", Narrow(str).c_str(), n,
-                      dx.empty() ? "null" : "dx"),
+                         nullptr);
+        Record(t, Fmt("SetTextAlign(%u) ExtTextOutW(%s,%d,%d,%u,%s,\"%s\",%d)", align, SName(t).c_str(), x, y, options,
+                      hasRect ? RectText(rect).c_str() : "null", Narrow(str).c_str(), n),
                v);
     }
 
     void DrawTextCall(int t) {
         const Surface& s = *targets_[std::size_t(t)].surface;
         const char16_t* str = kStrings[rng_.Below(int(std::size(kStrings)))];
-        const int n = rng_.Percent(50) ? -1 : rng_.Range(0, Length(str));
+        // A count of -1, as the library passes, or a part of the string; not
+        // a count of 0, which the library never passes and where Wine lays
+        // out a line whose vertical offsets vary with the rectangle's width.
+        const int n = rng_.Percent(50) || Length(str) == 0 ? -1 : rng_.Range(1, Length(str));
         static const UINT flags[] = {DT_CENTER,   DT_RIGHT,   DT_VCENTER,  DT_BOTTOM,           DT_WORDBREAK,
                                      DT_SINGLELINE, DT_EXPANDTABS, DT_NOCLIP, DT_EXTERNALLEADING, DT_CALCRECT,
                                      DT_NOPREFIX};

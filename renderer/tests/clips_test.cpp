@@ -332,6 +332,61 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
     for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;  // no temporary left
 }
 
+// The API: progress over every output frame; a callback that says stop, or
+// the cancel flag (in the middle of the transition, with the effect's
+// threads at work), ends the run at once, and a file being written is not
+// left behind.
+TEST_F(Clips, ProgressCountsEveryFrameAndCancellingStopsCleanly) {
+    ClipSpec sf = Numbered(FromPixel, 12, 10);
+    sf.toneHz = 440;
+    sf.toneAmplitude = 0.3;
+    sf.soundSeconds = 1.2;
+    auto from = OpenClip(dir / "from.mkv", sf);
+    auto to = OpenClip(dir / "to.mkv", Numbered(ToPixel, 10, 10));
+    ASSERT_TRUE(from && to);
+    ClipOptions o;
+    o.transition.effect = 12005;
+    o.offset = 0.4;
+    o.duration = 0.6;  // frames 4..9 are the transition's; 14 in all
+    std::vector<std::int64_t> counted;
+    o.onProgress = [&](const Progress& p) {
+        EXPECT_EQ(p.expectedFrames, 14);
+        EXPECT_DOUBLE_EQ(p.fraction, double(p.frames) / 14);
+        counted.push_back(p.frames);
+    };
+    ClipResult r = RunClips(*from, *to, o, [](const Frame&) { return true; });
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(counted.size(), 14u);
+    for (std::size_t k = 0; k < counted.size(); ++k) EXPECT_EQ(counted[k], std::int64_t(k) + 1);
+    o.onProgress = {};
+
+    std::int64_t seen = 0;
+    r = RunClips(*from, *to, o, [&](const Frame&) { return ++seen < 6; });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_EQ(seen, 6);
+    EXPECT_EQ(r.frames, 5);
+
+    bool heard = false;
+    r = RunClips(*from, *to, o, [](const Frame&) { return true; }, [&](const AudioBlock&) { return !(heard = true); });
+    EXPECT_TRUE(heard);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.frames, 1);
+
+    std::atomic<bool> cancel{false};
+    o.cancel = &cancel;
+    o.onProgress = [&](const Progress& p) {
+        if (p.frames == 7) cancel = true;
+    };
+    const std::string out = dir / "out.mp4";
+    r = EncodeClips(*from, *to, o, out, EncodeOptions{});
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.frames, 7);
+    EXPECT_FALSE(fs::exists(out));
+    for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;  // no temporary left
+}
+
 // Bad input: one line naming the cause, exit status 2, nothing written.
 TEST_F(Clips, BadInputIsRefusedWithOneLine) {
     ASSERT_TRUE(WriteClip(dir / "from.mkv", Numbered(FromPixel, 12, 10)));

@@ -76,6 +76,9 @@ TEST_F(RendererTool, RefusedValuesNameTheirRange) {
         {{"--effect", "18002", "--speed", "257"}, "--speed 257: effect 18002 (waves) takes a speed of 1 to 256"},
         {{"--grain", "0"}, "--grain 0: the step size must be 1 to 16384 pixels"},
         {{"--grain", "16385"}, "--grain 16385: the step size must be 1 to 16384 pixels"},
+        {{"--stretch-mode", "smooth"},
+         "--stretch-mode 'smooth': expected halftone, coloroncolor, blackonwhite or whiteonblack"},
+        {{"--background", "blue"}, "--background 'blue': expected a colour like #00ff00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

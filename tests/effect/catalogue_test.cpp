@@ -10,6 +10,7 @@
 #include <duvivu15r_catalogue.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -209,6 +210,69 @@ TEST(Catalogue, ShapeCodesAndGradientStylesAreTheDrawingTables) {
     EXPECT_EQ(DuvShapeCodeAt(DuvShapeCodeCount()), -1);
     EXPECT_EQ(DuvGradientStyleAt(-1), -1);
     EXPECT_EQ(DuvGradientStyleAt(DuvGradientStyleCount()), -1);
+}
+
+}  // namespace
+}  // namespace duvtest
+
+namespace duvtest {
+namespace {
+
+// The words say where the new picture first shows: every description whose
+// first clause names one edge or corner the picture comes "from" is run, and
+// the new pixels of the first frame that has any lie on that side.
+TEST(Catalogue, TheEdgeOrCornerADescriptionNamesIsWhereTheNewPictureStarts) {
+    struct Side {
+        const char* words;
+        int dx, dy;  // -1 left / top, +1 right / bottom, 0 either
+    };
+    static constexpr Side kSides[] = {
+        {"from the left edge", -1, 0},           {"from the right edge", 1, 0},
+        {"from the top edge", 0, -1},            {"from the bottom edge", 0, 1},
+        {"from the top-left corner", -1, -1},    {"from the top-right corner", 1, -1},
+        {"from the bottom-left corner", -1, 1},  {"from the bottom-right corner", 1, 1},
+    };
+    constexpr int W = 48, H = 36;  // whole bands of four 3-pixel cells
+    int checked = 0;
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        const std::string text = e->description;
+        // The first clause only: what a second pass or a second half does
+        // comes later.
+        const std::string first = text.substr(0, std::min(text.find(", then"), text.find("; ")));
+        const Side* side = nullptr;
+        int named = 0;
+        for (const Side& s : kSides)
+            if (first.find(s.words) != std::string::npos) {
+                side = &s;
+                ++named;
+            }
+        if (named != 1) continue;
+        const FrameRun run = RunFrames(e->code, W, H, 3);
+        ASSERT_EQ(run.result, ResultSuccess) << e->code;
+        bool seen = false;
+        for (const Picture& p : run.pauses) {
+            double sx = 0, sy = 0;
+            int n = 0;
+            for (int y = 0; y < H; ++y)
+                for (int x = 0; x < W; ++x)
+                    if ((p.at(x, y) & 0xC00000u) == 0x800000u) {  // a pixel of the new picture
+                        sx += x;
+                        sy += y;
+                        ++n;
+                    }
+            if (n == 0) continue;
+            const double cx = sx / n / (W - 1) - 0.5, cy = sy / n / (H - 1) - 0.5;  // -0.5 .. 0.5
+            if (side->dx) EXPECT_GT(cx * side->dx, 0.2) << e->code << " (" << text << "): new pixels at x " << cx;
+            if (side->dy) EXPECT_GT(cy * side->dy, 0.2) << e->code << " (" << text << "): new pixels at y " << cy;
+            seen = true;
+            break;
+        }
+        EXPECT_TRUE(seen) << e->code << ": no frame shows the new picture";
+        ++checked;
+    }
+    std::printf("%d one-sided codes checked\n", checked);
+    EXPECT_GT(checked, 80);  // the one-sided codes of a dozen families
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ TEST(IrisSweeps, AStopAtTheFirstReportStillEndsOnTheSource) {
 TEST(IrisSweeps, UndefinedCodesAreRefused) {
     for (int code : {15036, 15999, 16036, 16500, 16999}) {
         const FrameRun run = RunFrames(code, 20, 10, 2);
-        EXPECT_EQ(run.result, -13) << code;
+        EXPECT_EQ(run.result, ResultInvalidParameter) << code;
         EXPECT_TRUE(run.percents.empty()) << code;
         EXPECT_TRUE(IsOld(run.final)) << code;
     }

@@ -158,8 +158,10 @@ TEST(Waves, TheRequestIsCheckedAfterTheWholeCopy) {
         int effect, width, height, speed, want;
         std::size_t copies;
     };
-    for (Case k : {Case{18003, 10, 8, 0, -13, 1}, Case{18000, 0, 8, 20, -13, 1}, Case{18002, 10, 0, 20, -13, 1},
-                   Case{18000, 10, 8, 0, -13, 0}, Case{18001, 10, 8, 257, -13, 0}}) {
+    constexpr int kRefused = ResultInvalidParameter;
+    for (Case k : {Case{18003, 10, 8, 0, kRefused, 1}, Case{18000, 0, 8, 20, kRefused, 1},
+                   Case{18002, 10, 0, 20, kRefused, 1}, Case{18000, 10, 8, 0, kRefused, 0},
+                   Case{18001, 10, 8, 257, kRefused, 0}}) {
         Canvas dest(12, 10), src(12, 10);
         dest.Fill([](int, int) { return 0x123456u; });
         src.Fill([](int x, int y) { return std::uint32_t(x + 16 * y); });

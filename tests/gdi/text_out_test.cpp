@@ -168,6 +168,83 @@ TEST(TextOutTest, AlignmentAndOpaqueCell) {
     }
 }
 
+// TA_UPDATECP: the text starts at the current position, not at (x, y), and
+// the position moves past it: right for left-aligned text, left for
+// right-aligned text, not at all for centred text (Wine); DrawTextW's lines
+// follow the same rule.
+TEST(TextOutTest, UpdateCpDrawsAtAndMovesTheCurrentPosition) {
+    const COLORREF white = RGB(255, 255, 255);
+    TextCanvas ref(200, 60, white);
+    ExtTextOutW(ref.c.dc, 100, 20, 0, nullptr, W(u"Hello"), 5, nullptr);
+    const RECT base = ref.Ink(white);
+    SIZE size{};
+    GetTextExtentPoint32W(ref.c.dc, W(u"Hello"), 5, &size);
+    struct Case {
+        UINT align;
+        int inkShift;  // of the ink from the reference's
+        int cpMove;
+    };
+    const Case cases[] = {
+        {TA_UPDATECP, 0, int(size.cx)},
+        {TA_UPDATECP | TA_RIGHT, -int(size.cx), -int(size.cx)},
+        {TA_UPDATECP | TA_CENTER, -int(size.cx / 2), 0},
+    };
+    for (bool drawText : {false, true}) {
+        for (const Case& c : cases) {
+            TextCanvas t(200, 60, white);
+            SetTextAlign(t.c.dc, c.align);
+            MoveToEx(t.c.dc, 100, 20, nullptr);
+            if (drawText) {
+                RECT r{5, 5, 150, 50};
+                DrawTextW(t.c.dc, W(u"Hello"), -1, &r, DT_NOCLIP);
+            } else {
+                ExtTextOutW(t.c.dc, 5, 5, 0, nullptr, W(u"Hello"), 5, nullptr);
+            }
+            const RECT ink = t.Ink(white);
+            EXPECT_EQ(ink.left, base.left + c.inkShift) << c.align << " " << drawText;
+            EXPECT_EQ(ink.top, base.top) << c.align << " " << drawText;
+            POINT cp{};
+            MoveToEx(t.c.dc, 0, 0, &cp);
+            EXPECT_EQ(cp.x, 100 + c.cpMove) << c.align << " " << drawText;
+            EXPECT_EQ(cp.y, 20) << c.align << " " << drawText;
+        }
+    }
+}
+
+// On a monochrome bitmap the text and background colours are placed as a
+// hatch's are: a text colour that is black or white exactly pushes a
+// background colour that is not to the other one, and otherwise the text
+// takes the index the background colour did not (Wine).
+TEST(TextOutTest, MonochromeTextTakesTheOtherIndexFromTheBackground) {
+    struct Case {
+        COLORREF text, bk;
+        bool bkWhite, textWhite;
+    };
+    const Case cases[] = {
+        {RGB(0, 0, 0), RGB(0x12, 0x34, 0x56), true, false},       // dark background turned white
+        {RGB(255, 255, 255), RGB(128, 128, 128), false, true},    // light background turned black
+        {RGB(0x12, 0x34, 0x56), RGB(128, 128, 128), true, false}, // neither exact: the background's nearest
+        {RGB(1, 1, 1), RGB(0, 0, 0), false, true},                // dark text on black shows white
+        {RGB(0xFE, 0xFE, 0xFE), RGB(0xFE, 0xFE, 0xFE), true, true},
+    };
+    for (const Case& c : cases) {
+        TextCanvas t(60, 40, RGB(0, 0, 0), -36, DEFAULT_QUALITY, 1);
+        SetBkMode(t.c.dc, OPAQUE);
+        SetTextColor(t.c.dc, c.text);
+        SetBkColor(t.c.dc, c.bk);
+        ExtTextOutW(t.c.dc, 0, 0, 0, nullptr, W(u"I"), 1, nullptr);
+        const COLORREF white = RGB(255, 255, 255);
+        EXPECT_EQ(t.c.Color(0, 1) == white, c.bkWhite) << std::hex << c.text << " on " << c.bk;
+        // The stem of the I.
+        const RECT ink = t.Ink(t.c.Color(0, 1));
+        ASSERT_LT(ink.left, ink.right) << std::hex << c.text << " on " << c.bk;
+        if (c.text != c.bk) EXPECT_EQ(t.c.Color(ink.left, 20) == white, c.textWhite) << std::hex << c.text;
+        RECT r{0, 0, 10, 10};
+        ExtTextOutW(t.c.dc, 0, 0, ETO_OPAQUE, &r, W(u""), 0, nullptr);
+        EXPECT_EQ(t.c.Color(5, 5) == white, c.bkWhite) << "ETO_OPAQUE " << std::hex << c.text << " on " << c.bk;
+    }
+}
+
 // ETO_OPAQUE fills the rectangle with the background colour, ETO_CLIPPED
 // and the DC's clip region keep every pixel inside them.
 TEST(TextOutTest, OptionsAndClipKeepInside) {

@@ -22,11 +22,14 @@
 //   * a colour pattern on any 1-bpp target is dithered the same way, pixel
 //     by pixel at its own pattern coordinates, whatever the target's table,
 //     with every threshold two higher;
-//   * a solid brush on a 1-bpp DIB and both colours of a hatch on any 1-bpp
-//     target go through OneBitPixel: a colour that is exactly a table entry
+//   * a solid brush on a 1-bpp DIB and both colours of a hatch (and of
+//     text, text_out.cpp) on any 1-bpp target go through OneBitColors: a colour
+//     that is exactly a table entry
 //     takes it; otherwise the DC's background colour is placed by nearest
 //     colour, and the brush colour takes that index when it equals the
-//     background colour and the other index when it does not.
+//     background colour and the other index when it does not; the
+//     background colour, when not a table entry itself, takes the index
+//     other than the brush colour's unless the two colours are equal.
 // Colour patterns on an 8-bpp target map as blits map them: direct colours
 // through the 5-5-5 cube (CellCentre555), palette colours exactly.
 #include "raster.h"
@@ -101,6 +104,13 @@ void DuplicateRows(Pattern& p) {
 
 const BYTE* HatchBits(int style) { return kHatch[style >= 0 && style < 6 ? style : 0]; }
 
+OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk) {
+    const DWORD f = OneBitPixel(dst, fg, bk);
+    const int exact = ExactIndex(dst, bk);
+    const DWORD b = exact >= 0 ? DWORD(exact) : (fg & 0xFFFFFF) == (bk & 0xFFFFFF) ? ColorToPixel(dst, bk) & 1 : f ^ 1;
+    return {f, b};
+}
+
 // What a transparent hatch leaves in its gaps when the operation also reads
 // a source: not the destination, but an operation of the source and the
 // destination alone (both halves of each code are equal: the pattern does
@@ -164,9 +174,9 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         DWORD fg = ColorToPixel(dst, fgColor);
         DWORD bg = ColorToPixel(dst, bkColor);
         if (dst.bpp == 1) {
-            fg = OneBitPixel(dst, fgColor, bkColor);
-            const int exact = ExactIndex(dst, bkColor);
-            bg = exact >= 0 ? DWORD(exact) : (fgColor & 0xFFFFFF) == (bkColor & 0xFFFFFF) ? bg & 1 : fg ^ 1;
+            const OneBitPair pair = OneBitColors(dst, fgColor, bkColor);
+            fg = pair.fg;
+            bg = pair.bk;
         }
         const bool transparent = dc.state.bkMode == TRANSPARENT;
         Resize(out, 8, 8, transparent);

@@ -125,6 +125,12 @@ struct Pattern {
 void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out);
 // The 8 x 8 bit rows of a hatch style, bit 7 = leftmost pixel, 1 = hatch line.
 const BYTE* HatchBits(int style);
+// A foreground colour and the background colour on a 1-bpp target, as a
+// hatch's lines and gaps and text and its cell take them (see pattern.cpp).
+struct OneBitPair {
+    DWORD fg, bk;
+};
+OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk);
 // The operation a transparent hatch applies in its gaps (see pattern.cpp).
 unsigned TransparentGapOp(unsigned op);
 
@@ -161,9 +167,15 @@ enum class OpClass : std::uint8_t {
 SpanFn SelectSpan(OpClass cls, Fmt src, Fmt dst);
 void GenericSpan(const Job& job, const RECT& r);
 void SetForceGeneric(bool on);
+void SetDiscarding(bool on);
 // Read on every call, so inline: one relaxed load.
 extern std::atomic<bool> gForceGeneric;
 inline bool ForceGeneric() { return gForceGeneric.load(std::memory_order_relaxed); }
+// Drawing switched off on the calling thread (soft::DiscardDrawing): how
+// many threads have it, read first so that the others pay one relaxed load.
+extern std::atomic<int> gDiscarders;
+bool ThreadDiscards();
+inline bool Discarding() { return gDiscarders.load(std::memory_order_relaxed) != 0 && ThreadDiscards(); }
 
 // ---- driver ----------------------------------------------------------------
 // Classifies, clips and runs one ternary blit of [r] on dstDc from srcDc

@@ -553,15 +553,32 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
         clip = &clipped;
     }
     NewNearestGeneration();
-    if (rect && (options & ETO_OPAQUE)) {
-        FillRect(*dst, dcClip, box, ColorToPixel(*dst, ResolveColor(dc, dc.state.bkColor)));
+    // On a 1-bpp target the text and background colours are placed as a
+    // hatch's are: a text colour that is a table entry pushes a background
+    // colour that is not to the other entry.
+    const COLORREF textColor = ResolveColor(dc, dc.state.textColor), bkColor = ResolveColor(dc, dc.state.bkColor);
+    DWORD textPixel = ColorToPixel(*dst, textColor), bkPixel = ColorToPixel(*dst, bkColor);
+    if (dst->bpp == 1) {
+        const raster::OneBitPair pair = raster::OneBitColors(*dst, textColor, bkColor);
+        textPixel = pair.fg;
+        bkPixel = pair.bk;
     }
+    if (rect && (options & ETO_OPAQUE)) FillRect(*dst, dcClip, box, bkPixel);
     if (count == 0) return TRUE;
 
     const int n = int(count);
     const LONG width = RunWidth(*font, str, n);
     const TEXTMETRICW& tm = font->tm;
     const UINT align = dc.state.textAlign;
+    // TA_UPDATECP: the text starts at the current position, which then
+    // moves past it (to its left for right-aligned text; centred text
+    // leaves it where it was).  DrawTextW's lines go through here too.
+    if (align & TA_UPDATECP) {
+        x = dc.state.position.x;
+        y = dc.state.position.y;
+        if ((align & TA_CENTER) == TA_RIGHT) dc.state.position.x = Clamp30((long long)x - width);
+        else if ((align & TA_CENTER) == TA_LEFT) dc.state.position.x = Clamp30((long long)x + width);
+    }
     // Offsets of the reference point from the start of the baseline, along
     // the baseline (u, rightwards) and across it (v, downwards).
     // u is a double: a centred turned line moves by half its width exactly
@@ -595,17 +612,16 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     const bool opaque = dc.state.bkMode == OPAQUE;
     if (opaque && !turned) {
         const int left = bx, top = by - tm.tmAscent;
-        FillRect(*dst, *clip, MakeRect(left, top, width, tm.tmHeight),
-                 ColorToPixel(*dst, ResolveColor(dc, dc.state.bkColor)));
+        FillRect(*dst, *clip, MakeRect(left, top, width, tm.tmHeight), bkPixel);
     }
 
     Painter p;
     p.dst = dst;
     p.clip = clip;
-    p.text = ResolveColor(dc, dc.state.textColor);
+    p.text = textColor;
     p.binary = !font->antialiased || dst->bpp <= 8;  // palette surfaces take binary glyphs
     p.direct32 = dst->bpp == 32 && dst->rMask == 0xFF0000 && dst->gMask == 0xFF00 && dst->bMask == 0xFF;
-    p.textPixel = ColorToPixel(*dst, p.text);
+    p.textPixel = textPixel;
     if (dst->bpp == 16) p.SetUp16(dst->rMask, dst->gMask, dst->bMask);
     if (p.direct32 && !p.binary && UseAvx2() && !ForceGeneric()) {
         // The last few colours' constants, as for the tables.

@@ -7,6 +7,8 @@
 #include "../cli/job.h"
 #include "../cli/output_dir.h"
 #include "../effects_list.h"
+#include "../sinks/write.h"
+#include "../temp_file.h"
 
 #include <duvivu/drawings.h>
 
@@ -15,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 namespace duvivu::cli {
@@ -95,10 +96,11 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
                 "</figcaption></figure>\n";
     }
     const std::string index = (std::filesystem::path(dir) / "index.html").string();
-    std::ofstream out(index, std::ios::trunc);
-    out << html;
-    out.close();
-    if (!out) return Failure{kExitFailure, "cannot write '" + index + "'"};
+    TempFile out;
+    std::string error;
+    if (!out.Create(index, error) || !WriteAll(out.fd(), html.data(), html.size(), error) || !out.Close(error) ||
+        !out.Commit(true, error))
+        return Failure{kExitFailure, "cannot write '" + index + "': " + error};
     std::printf("%s: %zu transitions and %zu drawings\n", index.c_str(), codes.size(), std::size(kDrawn));
     return std::nullopt;
 }

@@ -67,12 +67,13 @@ std::string Seconds(double s) {
 // A clip's pictures, or a still's one picture, at the output size.
 class Pictures {
 public:
-    bool Open(const Media& m, int width, int height, Fit fit, std::string& error) {
+    bool Open(const Media& m, int width, int height, Fit fit, std::shared_ptr<media::ImagePool> pool,
+              std::string& error) {
         if (m.info().still) {
             still_ = std::make_shared<Image>(FitImage(m.picture(), width, height, fit));
             return true;
         }
-        return reader_.Open(m.info().path, width, height, fit, error);
+        return reader_.Open(m.info().path, width, height, fit, std::move(pool), error);
     }
     Picture At(double seconds, bool asDecoded, std::string& error) {
         return still_ ? Picture{still_, nullptr} : reader_.FrameAt(seconds, asDecoded, error);
@@ -147,8 +148,9 @@ private:
 class Pipeline {
 public:
     // passThrough: frames nothing draws on may stay as they were decoded.
-    Pipeline(const ClipPlan& plan, const ClipOptions& options, bool passThrough)
-        : plan_(plan), options_(options), passThrough_(passThrough) {}
+    Pipeline(const ClipPlan& plan, const ClipOptions& options, bool passThrough,
+             std::shared_ptr<media::ImagePool> pool)
+        : plan_(plan), options_(options), passThrough_(passThrough), pool_(std::move(pool)) {}
     ~Pipeline() { Stop(); }
 
     void Start(Pictures& from, Pictures& to) {
@@ -226,10 +228,7 @@ private:
                     map = std::make_unique<TransitionMap>(options_.transition, plan_.width, plan_.height, n);
                     if (!map->error().empty()) return Fail("the transition: " + map->error());
                 }
-                auto frame = std::make_shared<Image>();
-                frame->width = plan_.width;
-                frame->height = plan_.height;
-                frame->pixels.resize(std::size_t(plan_.width) * std::size_t(plan_.height));
+                std::shared_ptr<Image> frame = pool_->Get();
                 const bool made =
                     map->Compose(k - O, n, a->image->pixels.data(), b->image->pixels.data(), frame->pixels.data());
                 transitionSeconds_ += ThreadCpuSeconds() - started;
@@ -248,6 +247,7 @@ private:
     const ClipPlan& plan_;
     const ClipOptions& options_;
     const bool passThrough_;
+    const std::shared_ptr<media::ImagePool> pool_;
     BoundedQueue<Picture> fromQueue_{kQueueFrames}, toQueue_{kQueueFrames}, outQueue_{kQueueFrames};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -357,13 +357,15 @@ ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& op
     res.refused = true;
     ClipPlan plan;
     if (!PlanClips(from, to, options, plan, res.error)) return res;
+    // Enough pictures for every queue, every stage and the consumer.
+    auto pool = media::ImagePool::Make(plan.width, plan.height, 4 * kQueueFrames + 6);
     Pictures a, b;
     std::string why;
-    if (!a.Open(from, plan.width, plan.height, options.fit, why)) {
+    if (!a.Open(from, plan.width, plan.height, options.fit, pool, why)) {
         res.error = "FROM '" + from.info().path + "': " + why;
         return res;
     }
-    if (!b.Open(to, plan.width, plan.height, options.fit, why)) {
+    if (!b.Open(to, plan.width, plan.height, options.fit, pool, why)) {
         res.error = "TO '" + to.info().path + "': " + why;
         return res;
     }
@@ -371,7 +373,7 @@ ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& op
     if (plan.audio && !sound.Open(from, to, plan, res.error)) return res;
     res.refused = false;
 
-    Pipeline pipeline(plan, options, passThrough);
+    Pipeline pipeline(plan, options, passThrough, pool);
     pipeline.Start(a, b);
     std::vector<float> samples;
     const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };

@@ -8,13 +8,34 @@
 #include "av.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace duvivu::media {
 
 // Opens path's best video stream (and probes its sound); the reason in error
 // when there is no decodable video.
 bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::string& error);
+
+// Pictures of one size, handed out again once their last holder lets go, so
+// that a run does not map and zero fresh pages for every frame.  Get may be
+// called from any thread; a picture comes with an earlier frame's pixels.
+class ImagePool {
+public:
+    static std::shared_ptr<ImagePool> Make(int width, int height, std::size_t keep);
+    std::shared_ptr<Image> Get();
+
+private:
+    ImagePool(int width, int height, std::size_t keep) : width_(width), height_(height), keep_(keep) {}
+    void Put(Image* image);
+
+    const int width_, height_;
+    const std::size_t keep_;
+    std::weak_ptr<ImagePool> self_;
+    std::mutex m_;
+    std::vector<std::unique_ptr<Image>> free_;
+};
 
 // A picture on its way through the pipeline: B, G, R, A at the output size,
 // or (where nothing draws on it and it already has the output size) the
@@ -30,7 +51,9 @@ struct Picture {
 // converted once to B, G, R, A and fitted to the output size.
 class VideoReader {
 public:
-    bool Open(const std::string& path, int width, int height, Fit fit, std::string& error);
+    // Pictures of the output size come from pool.
+    bool Open(const std::string& path, int width, int height, Fit fit, std::shared_ptr<ImagePool> pool,
+              std::string& error);
     // Calls must come with non-decreasing t.  With asDecoded, a frame of the
     // output size comes as it was decoded.
     Picture FrameAt(double seconds, bool asDecoded, std::string& error);
@@ -45,6 +68,7 @@ private:
     PacketPtr packet_;
     FramePtr cur_, next_;
     ScalePtr scale_;
+    std::shared_ptr<ImagePool> pool_;
     int stream_ = -1;
     std::int64_t start_ = 0;
     AVRational timeBase_{1, 1};
