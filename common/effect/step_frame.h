@@ -70,7 +70,7 @@ public:
     EdgeBar(const EdgeBar&) = delete;
     EdgeBar& operator=(const EdgeBar&) = delete;
 
-    // 1, or ResultFailure when the DC or bitmap cannot be made.
+    // ResultSuccess, or ResultFailure when the DC or bitmap cannot be made.
     int SetUp(int bw, int bh);
     bool Active() const { return active_; }
     // Copies (barX, barY, w, h) of the bar to (x, y) of the transfer rectangle.

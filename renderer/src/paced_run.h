@@ -78,7 +78,8 @@ public:
     void LoadFrom(const Image& from) { from_.Load(from); }
     void LoadFrom(const std::uint32_t* bgrx) { from_.LoadRaw(bgrx); }
 
-    // A dry run on a screen that clips everything away: the span of the
+    // A dry run that only counts (the GDI draws nothing on this thread
+    // meanwhile, and the screen clips everything away): the span of the
     // paced transition.  Returns the library's result.
     int Measure(Span& span, Sampler* observer = nullptr);
     // Runs the transition from the first picture with `delay` on `clock`

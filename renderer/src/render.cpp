@@ -78,6 +78,14 @@ struct HookGuard {
     HookGuard(const HookGuard&) = delete;
     HookGuard& operator=(const HookGuard&) = delete;
 };
+
+// Drawing off on this thread for the guard's life.
+struct DiscardGuard {
+    DiscardGuard() { soft::DiscardDrawing(true); }
+    ~DiscardGuard() { soft::DiscardDrawing(false); }
+    DiscardGuard(const DiscardGuard&) = delete;
+    DiscardGuard& operator=(const DiscardGuard&) = delete;
+};
 }  // namespace
 
 LONGLONG FrameInstant(std::int64_t index, std::int64_t frames, LONGLONG span) {
@@ -206,8 +214,11 @@ int PacedRun::Measure(Span& span, Sampler* observer) {
     span = Span{};
     span.delay = PacedDelay(t_);
     quantum_ = QuantumFor(span.delay);
+    // The run only counts: the GDI draws nothing on this thread meanwhile,
+    // so the transition's pictures are paid for once, in the real run.
     IntersectClipRect(screen_.dc, 0, 0, 0, 0);
     soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
+    const DiscardGuard discard;
     int result = RunPasses(span.delay);
     if (result == ResultSuccess && now_ == 0 && reports_ == 0 && copies_ > 0 && span.delay != t_.delay) {
         // Nothing paused: the delay is not a pause for this code, so it
@@ -410,8 +421,8 @@ Result Runner::Run(Image& from, bool release) {
     paced_ = timing_.duration > 0;
     std::uint32_t delay = t_.delay;
     if (paced_) {
-        // A dry run on a screen that clips everything away measures the
-        // transition's own length; the real run is then scaled to fit.
+        // A dry run that draws nothing measures the transition's own
+        // length; the real run is then scaled to fit.
         const int dry = run_.Measure(span_, this);
         delay = span_.delay;
         if (dry != ResultSuccess && !run_.Cancelled()) {

@@ -4,6 +4,9 @@
 
 #include <duvivu/render.h>
 
+#include <duvivu15r.h>
+#include <gdi/gdi.h>
+
 #include <gtest/gtest.h>
 
 namespace duvivu::test {
@@ -40,6 +43,69 @@ TEST(RenderApi, FramesArriveInOrderOnTheOutputClock) {
     ASSERT_FALSE(fractions.empty());
     EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
     EXPECT_DOUBLE_EQ(fractions.back(), 1.0);
+}
+
+// A paced render measures the transition's length first, but its drawing
+// reaches the pixels once: a witness pixel the transfer inverts before each
+// call of the library changes once per pass, and the frames still run from
+// FROM to TO.  The codes cover each clock: pauses, reports only (a fade at
+// delay 0 is paced by its pauses too), and copies only (the waves).
+TEST(RenderApi, OneRunDrawsPerRender) {
+    using namespace gdi;
+    const int w = 48, h = 32;
+    const Image a = PatternA(w, h), b = PatternB(w, h);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* toBits = nullptr;
+    void* witnessBits = nullptr;
+    HDC toDc = CreateCompatibleDC(nullptr), witnessDc = CreateCompatibleDC(nullptr);
+    HBITMAP toBmp = CreateDIBSection(toDc, &info, DIB_RGB_COLORS, &toBits, nullptr, 0);
+    HBITMAP witnessBmp = CreateDIBSection(witnessDc, &info, DIB_RGB_COLORS, &witnessBits, nullptr, 0);
+    ASSERT_TRUE(toBmp && witnessBmp);
+    HGDIOBJ oldTo = SelectObject(toDc, toBmp), oldWitness = SelectObject(witnessDc, witnessBmp);
+    std::copy(b.pixels.begin(), b.pixels.end(), static_cast<std::uint32_t*>(toBits));
+    auto* witness = static_cast<volatile std::uint32_t*>(witnessBits);
+
+    for (const int code : {24000, 12005, 2000, 5000, 18000}) {
+        for (const int passes : {1, 2}) {
+            SCOPED_TRACE(std::to_string(code) + " x" + std::to_string(passes));
+            int calls = 0, drawn = 0;
+            const Transfer transfer = [&](HDC screen, int sw, int sh, const EffectArgs& e) {
+                ++calls;
+                const std::uint32_t before = witness[0];
+                PatBlt(witnessDc, 0, 0, 1, 1, DSTINVERT);
+                GdiFlush();
+                if (witness[0] != before) ++drawn;
+                return Qor_EfxEffectBlt(screen, 0, 0, sw, sh, toDc, 0, 0, e.effect, e.grain, e.delay, e.speed,
+                                        e.cycles, e.pass, e.passCount, e.transparent, e.transparentColor,
+                                        e.edgeBarWidth, e.edgeBarColor, e.rop);
+            };
+            Transition t;
+            t.effect = code;
+            t.passes = passes;
+            Timing timing;
+            timing.fps = 20;
+            timing.duration = 0.5;
+            Image last;
+            const Result r = RunTransfer(a, transfer, t, timing, [&](const Frame& f) {
+                last.width = f.width;
+                last.height = f.height;
+                last.pixels.assign(f.pixels, f.pixels + f.width * f.height);
+                return true;
+            });
+            ASSERT_TRUE(r.ok()) << r.error << " " << r.libraryResult;
+            EXPECT_EQ(r.frames, 10);
+            EXPECT_GT(calls, passes);  // the length was measured by a run of its own
+            EXPECT_EQ(drawn, passes);
+            if (code != 18000) EXPECT_TRUE(SameRgb(last, b));  // the waves end where they began
+        }
+    }
+    SelectObject(toDc, oldTo);
+    SelectObject(witnessDc, oldWitness);
+    DeleteObject(toBmp);
+    DeleteObject(witnessBmp);
+    DeleteDC(toDc);
+    DeleteDC(witnessDc);
 }
 
 TEST(RenderApi, TransparentPixelsMatchWhateverTheirAlphaByte) {

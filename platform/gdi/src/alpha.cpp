@@ -243,7 +243,7 @@ BOOL AlphaBlend(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
 
     const RECT bounds = Intersect(destRect, EffectiveClip(*dst).Extents());
-    if (EmptyRect(bounds)) return TRUE;
+    if (EmptyRect(bounds) || Discarding()) return TRUE;
     const bool opaqueSource = s.bpp != 32;
 
     // A destination width of 1 takes the source's last column (rows keep

@@ -161,7 +161,7 @@ void RunBlit(Dc& dstDc, const RECT& r, Dc* srcDc, int srcDx, int srcDy, unsigned
 void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, int srcDy, unsigned op) {
     op &= 0xFF;
     const Surface* dst = dstDc.Target();
-    if (!dst || !dst->top || op == 0xAA || rects.empty()) return;
+    if (!dst || !dst->top || op == 0xAA || rects.empty() || Discarding()) return;
     const Region& clip = EffectiveClip(dstDc);
     RECT all = rects[0];
     for (const RECT& r : rects.subspan(1)) {
@@ -300,7 +300,7 @@ BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, i
         if (!d || !s || !d->top || !s->top || d->top == s->top) goto anyCase;
         if (d->bpp != s->bpp || d->bpp < 16 || d->rMask != s->rMask || d->gMask != s->gMask || d->bMask != s->bMask)
             goto anyCase;
-        if (raster::ForceGeneric() || dst->clipCache.Rects().size() != 1) goto anyCase;
+        if (raster::ForceGeneric() || raster::Discarding() || dst->clipCache.Rects().size() != 1) goto anyCase;
         const RECT& c = dst->clipCache.Extents();
         // Inside the clip and inside the source; no sum here can overflow
         // (the bounds are at most 2^30, width at most 8, height positive).

@@ -16,6 +16,19 @@
 namespace gdi::detail::raster {
 
 std::atomic<bool> gForceGeneric{false};
+std::atomic<int> gDiscarders{0};
+
+namespace {
+thread_local bool tlsDiscarding = false;
+}
+
+bool ThreadDiscards() { return tlsDiscarding; }
+
+void SetDiscarding(bool on) {
+    if (on == tlsDiscarding) return;
+    tlsDiscarding = on;
+    gDiscarders.fetch_add(on ? 1 : -1, std::memory_order_relaxed);
+}
 std::atomic<int> gVectorLimit{256};
 
 namespace {
@@ -227,5 +240,7 @@ void SetForceGeneric(bool on) { gForceGeneric.store(on, std::memory_order_relaxe
 namespace gdi::soft {
 void ForceGenericPath(bool on) { detail::raster::SetForceGeneric(on); }
 bool GenericPathForced() { return detail::raster::ForceGeneric(); }
+void DiscardDrawing(bool on) { detail::raster::SetDiscarding(on); }
+bool DrawingDiscarded() { return detail::raster::Discarding(); }
 void LimitVectorWidth(int bits) { detail::raster::gVectorLimit.store(bits, std::memory_order_relaxed); }
 }  // namespace gdi::soft

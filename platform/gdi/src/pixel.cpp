@@ -150,7 +150,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF color) {
     // A pixel outside the clip is not written, but the call still answers
     // with the colour it would have set.
     const DWORD pixel = ColorToPixel(*s, ResolveColor(*dc, color));
-    if (EffectiveClip(*dc).Contains(x, y)) WritePixel(*s, x, y, pixel);
+    if (EffectiveClip(*dc).Contains(x, y) && !raster::Discarding()) WritePixel(*s, x, y, pixel);
     return PixelToColor(*s, pixel);
 }
 

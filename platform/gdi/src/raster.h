@@ -167,9 +167,15 @@ enum class OpClass : std::uint8_t {
 SpanFn SelectSpan(OpClass cls, Fmt src, Fmt dst);
 void GenericSpan(const Job& job, const RECT& r);
 void SetForceGeneric(bool on);
+void SetDiscarding(bool on);
 // Read on every call, so inline: one relaxed load.
 extern std::atomic<bool> gForceGeneric;
 inline bool ForceGeneric() { return gForceGeneric.load(std::memory_order_relaxed); }
+// Drawing switched off on the calling thread (soft::DiscardDrawing): how
+// many threads have it, read first so that the others pay one relaxed load.
+extern std::atomic<int> gDiscarders;
+bool ThreadDiscards();
+inline bool Discarding() { return gDiscarders.load(std::memory_order_relaxed) != 0 && ThreadDiscards(); }
 
 // ---- driver ----------------------------------------------------------------
 // Classifies, clips and runs one ternary blit of [r] on dstDc from srcDc

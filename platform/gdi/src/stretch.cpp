@@ -342,7 +342,7 @@ inline void AxisBounds(int x, int ext, int first, int last, int& lo, int& hi) {
 void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy, int sw, int sh, unsigned op) {
     const Surface* dst = dstDc.Target();
     const Surface* src = srcDc.Target();
-    if (!dst || !dst->top || !src || !src->top) return;
+    if (!dst || !dst->top || !src || !src->top || Discarding()) return;
     const Region& clip = EffectiveClip(dstDc);
     StretchCall k{};
     k.dst = dst;

@@ -129,8 +129,9 @@ struct EffectArgs {
 // One pass of a library call that draws onto the screen and runs the
 // transfer itself (Qor_EfxPaintTransition, Qor_EfxPaintBitmap): it is given
 // the screen (width x height, 32 bpp) and the transfer's arguments, and
-// returns the library's result.  It may be called twice per pass (a dry
-// run on a screen that clips everything measures the length first).
+// returns the library's result.  It may be called twice per pass: a dry
+// run measures the length first, during which the GDI draws nothing on the
+// calling thread (and the screen clips everything).
 using Transfer = std::function<int(gdi::HDC screen, int width, int height, const EffectArgs& args)>;
 
 // Draws a finished picture: dc holds a width x height 32-bpp copy of the

@@ -22,6 +22,14 @@ int ScreenBitsPerPixel();
 // named fast path.  Tests run both and compare.
 void ForceGenericPath(bool on);
 bool GenericPathForced();
+// While on, the calling thread's raster operations (the blits, the
+// stretches, AlphaBlend, the fills and lines of shapes and regions, SetPixel,
+// ScrollDC) check their arguments, record, notify observers and answer as
+// they would, but change no pixels: what a renderer needs to learn how long
+// a transition runs without paying for its pictures.  Text, the DIB
+// transfers and code that writes into bitmaps' bits itself still draw.
+void DiscardDrawing(bool on);
+bool DrawingDiscarded();
 // The widest vector registers the pixel loops may use: 256 (AVX2 where the
 // processor has it, the default), 128 (SSE2) or 0 (scalar loops).  Tests
 // run every width and compare.
