@@ -531,7 +531,7 @@ TEST_F(RendererTool, RenderOfARefusedCodeNamesTheValidRanges) {
 }
 
 TEST_F(RendererTool, HelpForEverySubcommand) {
-    for (const char* sub : {"render", "list", "demo"}) {
+    for (const char* sub : {"render", "list", "demo", "gallery"}) {
         const RunResult r = RunTool({sub, "--help"});
         EXPECT_EQ(r.status, 0) << sub;
         EXPECT_NE(r.out.find("--"), std::string::npos) << sub;
