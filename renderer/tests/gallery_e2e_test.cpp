@@ -7,10 +7,19 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
+#include <thread>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace duvivu::test {
 namespace {
@@ -60,45 +69,101 @@ TEST_F(RendererTool, GalleryHoldsAPreviewOfEveryListedCodeOfItsFamilies) {
         const char* page;
         std::size_t count;
     } pages[] = {{"gradients.html", 36}, {"fills.html", 7}, {"text.html", 12}, {"shapes.html", 80}};
+    const std::string copies = dir / "copies";
+    fs::create_directory(copies);
     for (const auto& p : pages) {
-        const auto stills = Matches(ReadText(site + "/" + p.page), "src=\"(stills/[^\"]+\\.png)\"");
+        const std::string html = ReadText(site + "/" + p.page);
+        const auto stills = Matches(html, "src=\"(stills/[^\"]+\\.png)\"");
         EXPECT_EQ(stills.size(), p.count) << p.page;
         for (const std::string& s : stills) {
             Image img;
             EXPECT_TRUE(ReadPngFile(site + "/" + s, img)) << s;
+        }
+        // The first and the last copy button of the page: the command draws
+        // exactly the still beside it.
+        std::vector<std::pair<std::string, std::string>> tiles;  // still, command
+        const std::regex tile("src=\"(stills/[^\"]+)\"[^]*?data-command=\"([^\"]+)\"");
+        for (auto it = std::sregex_iterator(html.begin(), html.end(), tile); it != std::sregex_iterator(); ++it)
+            tiles.emplace_back((*it)[1].str(), (*it)[2].str());
+        ASSERT_EQ(tiles.size(), p.count) << p.page;
+        for (const auto& [still, quoted] : {tiles.front(), tiles.back()}) {
+            std::string command = std::regex_replace(quoted, std::regex("&quot;"), "\"");
+            command = std::regex_replace(command, std::regex("&amp;"), "&");
+            ASSERT_EQ(command.rfind("duvivu ", 0), 0u) << command;
+            const RunResult run =
+                RunProgram("sh", {"-c", "cd '" + copies + "' && '" + std::string(DUVIVU_EXE) + "'" + command.substr(6)});
+            ASSERT_EQ(run.status, 0) << command << ": " << run.err;
+            Image want, got;
+            ASSERT_TRUE(ReadPngFile(site + "/" + still, want)) << still;
+            ASSERT_TRUE(ReadPngFile(copies + "/" + fs::path(still).filename().string(), got)) << command;
+            EXPECT_EQ(got.width, want.width) << command;
+            EXPECT_TRUE(SameRgb(got, want)) << command;
         }
     }
     for (const char* asset : {"gallery.css", "gallery.js"}) EXPECT_GT(fs::file_size(site + "/" + asset), 100u);
 }
 
 // An existing non-empty directory is refused without -y and left as it was;
-// with -y it is replaced whole; a bad family writes nothing at all.
-TEST_F(RendererTool, GalleryReplacesItsDirectoryOnlyWhole) {
+// with -y the site is written into it, an earlier site's pictures replaced
+// and other files kept.
+TEST_F(RendererTool, GalleryWritesIntoAFullDirectoryOnlyWithYes) {
     const std::string site = dir / "site";
-    fs::create_directory(site);
+    fs::create_directories(site + "/previews");
     std::ofstream(site + "/mine.txt") << "keep";
+    std::ofstream(site + "/previews/99999.webp") << "an earlier site's";
     const std::vector<std::string> small = {"-q", "--frames", "2", "--size", "32x18", "--no-stills", "--family",
                                             "spiral_throws"};
     std::vector<std::string> args = {"gallery", site};
     args.insert(args.end(), small.begin(), small.end());
     RunResult r = RunTool(args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("-y"), std::string::npos) << r.err;
-    EXPECT_TRUE(fs::exists(site + "/mine.txt"));
+    EXPECT_EQ(r.err, "duvivu: '" + site + "' is not empty (use -y to write into it)\n");
     EXPECT_FALSE(fs::exists(site + "/index.html"));
 
     args.push_back("-y");
     r = RunTool(args);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_FALSE(fs::exists(site + "/mine.txt"));
+    EXPECT_TRUE(fs::exists(site + "/mine.txt"));
+    EXPECT_FALSE(fs::exists(site + "/previews/99999.webp"));
     EXPECT_TRUE(fs::exists(site + "/previews/17001.webp"));
     EXPECT_FALSE(fs::exists(site + "/gradients.html"));  // --no-stills
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(site)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"gallery.css", "gallery.js", "index.html", "mine.txt", "previews"}));
 
     r = RunTool({"gallery", dir / "other", "-q", "--family", "nonesuch"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("nonesuch"), std::string::npos) << r.err;
-    // Nothing but the site and the fixture's pictures: no half-built site anywhere.
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"from.png", "site", "to.png"}));
+}
+
+// Ctrl-C while the previews are being made leaves nothing: not the half
+// site, nor the directory this run made for it.
+TEST_F(RendererTool, GalleryInterruptedLeavesNothing) {
+    const std::string site = dir / "site";
+    std::vector<std::string> all = {DUVIVU_EXE, "gallery", site, "-q", "-j", "2", "--size", "320x180"};
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
+    // Wait until some previews are written (in the hidden directory).
+    for (bool some = false; !some;) {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(site, ec))
+            if (e.path().filename().string().rfind(".gallery-partial-", 0) == 0)
+                some = std::distance(fs::directory_iterator(e.path() / "previews", ec), {}) >= 3;
+        int status;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGINT);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(dir.List(), (std::vector<std::string>{"from.png", "to.png"}));
 }
 
 }  // namespace

@@ -6,14 +6,16 @@
 //
 // The previews are rendered in this process on a pool of threads (the
 // renderer's clock and status callback are each thread's own), one work item
-// a picture.  The site is built in a hidden directory beside DIR and moved
+// a picture.  The site is built in a hidden directory inside DIR and moved
 // into place when complete, so a failure or an interrupt leaves nothing.
 #include "commands.h"
 
 #include "../cli/job.h"
+#include "../cli/output_dir.h"
 #include "../cli/progress_bar.h"
 #include "../effects_list.h"
 #include "../sinks/sink.h"
+#include "../temp_file.h"
 #include "gallery_assets.h"
 
 #include <duvivu/drawings.h>
@@ -251,17 +253,6 @@ bool WriteText(const fs::path& path, const std::string& text, std::string& error
     return bool(out);
 }
 
-// DIR must be new or empty, or replaced with -y; the site is built beside it.
-std::optional<Failure> CheckTarget(const GalleryJob& g) {
-    std::error_code ec;
-    const fs::path dir(g.dir);
-    if (!fs::exists(dir, ec)) return std::nullopt;
-    if (!fs::is_directory(dir, ec)) return Usage("'" + g.dir + "' exists and is not a directory");
-    if (!fs::is_empty(dir, ec) && !g.overwrite)
-        return Usage("'" + g.dir + "' is not empty (give -y to replace it)");
-    return std::nullopt;
-}
-
 std::optional<Failure> Gallery(GalleryJob& g) {
     int w, h;
     if (auto f = ParseSize(g.sizeText, w, h)) return f;
@@ -283,24 +274,24 @@ std::optional<Failure> Gallery(GalleryJob& g) {
             return Usage("no family '" + name + "' (families: " + all + ")");
         }
     }
-    if (auto f = CheckTarget(g)) return f;
-
-    // The site goes into a hidden sibling first.
-    const fs::path target = fs::absolute(fs::path(g.dir)).lexically_normal();
-    const fs::path parent = target.has_filename() ? target.parent_path() : target.parent_path().parent_path();
-    const std::string name = target.has_filename() ? target.filename().string() : target.parent_path().filename().string();
-    std::error_code ec;
-    fs::create_directories(parent, ec);
-    std::string tmpl = (parent / ("." + name + ".partial-XXXXXX")).string();
-    if (!::mkdtemp(tmpl.data())) return Usage("cannot write in '" + parent.string() + "': " + std::strerror(errno));
+    // DIR as demo takes it: new, empty, or written into with -y.  The site
+    // is built in a hidden directory inside it and its files moved into
+    // place at the end; files of other names in DIR are left alone.
+    const bool existed = PathExists(g.dir);
+    if (auto f = PrepareOutputDirectory(g.dir, g.overwrite)) return f;
+    const fs::path target(g.dir);
+    std::string tmpl = (target / ".gallery-partial-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return Usage("cannot write into '" + g.dir + "': " + std::strerror(errno));
     const fs::path work(tmpl);
     struct Cleanup {
-        fs::path dir;
+        fs::path work, created;  // created: DIR, when this run made it
         ~Cleanup() {
             std::error_code e;
-            if (!dir.empty()) fs::remove_all(dir, e);
+            if (!work.empty()) fs::remove_all(work, e);
+            if (!created.empty()) fs::remove(created, e);  // only if still empty
         }
-    } cleanup{work};
+    } cleanup{work, existed ? fs::path() : target};
+    std::error_code ec;
     fs::create_directory(work / "previews", ec);
     if (g.stills) fs::create_directory(work / "stills", ec);
     if (ec) return Failure{kExitFailure, "cannot write in '" + work.string() + "': " + ec.message()};
@@ -334,65 +325,54 @@ std::optional<Failure> Gallery(GalleryJob& g) {
     }
 
     std::vector<Still> gradients, fills, texts, shapes;
+    // A still on `page`: the picture `drawing` makes on `background`, and the
+    // command that draws it (the name of its file follows the command's -o).
+    const auto still = [&](std::vector<Still>& page, const std::string& name, const std::string& caption,
+                           const std::string& command, const Image& background, const Drawing& drawing) {
+        const std::string file = "stills/" + name + ".png";
+        page.push_back({file, caption, command + " -o " + name + ".png", background.width, background.height});
+        items.push_back({(work / file).string(), [background, drawing](const std::string& path, std::string& error) {
+                             return WriteStill(path, background, drawing, error);
+                         }});
+    };
     if (g.stills) {
         const Image black = Plain(160, 90, 0xFF000000);
         for (int style : GradientStyles()) {
-            const std::string file = "stills/gradient-" + std::to_string(style) + ".png";
-            gradients.push_back({file, "gradient " + std::to_string(style),
-                                 "duvivu gradient " + std::to_string(style) + " -o gradient-" +
-                                     std::to_string(style) + ".png",
-                                 160, 90});
+            const std::string n = std::to_string(style);
             FillRequest req;
             req.style = std::uint32_t(style);
             req.steps = 32;
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, black, FillDrawing(req), error);
-                             }});
+            still(gradients, "gradient-" + n, "gradient " + n, "duvivu gradient " + n + " --steps 32 --size 160x90", black, FillDrawing(req));
         }
         static constexpr const char* kFills[kPatternStyles] = {
             "solid", "horizontal hatch", "vertical hatch", "rising diagonal hatch", "falling diagonal hatch",
             "cross hatch", "diagonal cross hatch"};
         for (int style = 0; style < kPatternStyles; ++style) {
-            const std::string file = "stills/fill-" + std::to_string(style) + ".png";
-            fills.push_back({file, "fill " + std::to_string(style) + ": " + kFills[style],
-                             "duvivu fill " + std::to_string(style) + " -o fill-" + std::to_string(style) + ".png",
-                             160, 90});
+            const std::string n = std::to_string(style);
             FillRequest req;
             req.style = std::uint32_t(style);
             req.color1 = 0xF0E0B0;
             req.color2 = 0x204080;
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, black, FillDrawing(req), error);
-                             }});
+            still(fills, "fill-" + n, "fill " + n + ": " + kFills[style],
+                  "duvivu fill " + n + " --colors '#f0e0b0,#204080' --size 160x90", black, FillDrawing(req));
         }
         const Image grey = Plain(320, 100, 0xFFC0C0C0);
         for (int style = 0; style <= 11; ++style) {
-            const std::string file = "stills/text-" + std::to_string(style) + ".png";
-            texts.push_back({file, "text style " + std::to_string(style),
-                             "duvivu text \"Duvivu\" --style " + std::to_string(style) + " -o text-" +
-                                 std::to_string(style) + ".png",
-                             320, 100});
+            const std::string n = std::to_string(style);
             TextRequest req;
             req.text = "Duvivu";
             req.style = style;
             req.font = FontRequest{"DejaVu Sans", true, false, 56};
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, grey, TextDrawing(req), error);
-                             }});
+            still(texts, "text-" + n, "text style " + n, "duvivu text Duvivu --style " + n + " --font 'DejaVu Sans:bold:56' --size 320x100", grey, TextDrawing(req));
         }
         const Image canvas = Plain(120, 120, 0xFFC0C0C0);
         for (int shape : ShapeCodes()) {
-            const std::string file = "stills/shape-" + std::to_string(shape) + ".png";
-            shapes.push_back({file, "shape " + std::to_string(shape),
-                              "duvivu shape " + std::to_string(shape) + " -o shape-" + std::to_string(shape) + ".png",
-                              120, 120});
+            const std::string n = std::to_string(shape);
             ShapeRequest req;
             req.shape = std::uint32_t(shape);
-            req.rect = Rect{10, 10, 100, 100};
             req.shadowX = req.shadowY = 4;
-            items.push_back({(work / file).string(), [=](const std::string& path, std::string& error) {
-                                 return WriteStill(path, canvas, ShapeDrawing(req), error);
-                             }});
+            still(shapes, "shape-" + n, "shape " + n, "duvivu shape " + n + " --shadow 4,4 --size 120x120", canvas,
+                  ShapeDrawing(req));
         }
     }
 
@@ -422,26 +402,18 @@ std::optional<Failure> Gallery(GalleryJob& g) {
                                shapes),
                     error)));
     if (!written) return Failure{kExitFailure, error};
-    ::chmod(work.c_str(), 0755);  // mkdtemp made it private
 
-    // Into place: an old DIR (empty, or replaced with -y) goes aside first.
-    if (fs::exists(target, ec)) {
-        const fs::path old = work.string() + ".old";
-        fs::rename(target, old, ec);
-        if (ec) return Failure{kExitFailure, "cannot replace '" + g.dir + "': " + ec.message()};
-        fs::rename(work, target, ec);
-        if (ec) {
-            std::error_code back;
-            fs::rename(old, target, back);
-            return Failure{kExitFailure, "cannot move the site to '" + g.dir + "': " + ec.message()};
-        }
-        fs::remove_all(old, ec);
-    } else {
-        fs::rename(work, target, ec);
-        if (ec) return Failure{kExitFailure, "cannot move the site to '" + g.dir + "': " + ec.message()};
+    // Into place, entry by entry: an earlier site's pages and picture folders
+    // are replaced whole.
+    for (const auto& entry : fs::directory_iterator(work, ec)) {
+        const fs::path to = target / entry.path().filename();
+        fs::remove_all(to, ec);
+        fs::rename(entry.path(), to, ec);
+        if (ec) return Failure{kExitFailure, "cannot move '" + to.string() + "' into place: " + ec.message()};
     }
-    cleanup.dir.clear();
-    std::printf("%s: %zu transitions in %zu families%s\n", (target / "index.html").c_str(), codes.size(),
+    if (ec) return Failure{kExitFailure, "cannot read '" + work.string() + "': " + ec.message()};
+    cleanup.created.clear();
+    std::printf("%s: %zu transitions in %zu families%s\n", (target / "index.html").string().c_str(), codes.size(),
                 families.size(),
                 g.stills ? (", " + std::to_string(gradients.size() + fills.size() + texts.size() + shapes.size()) +
                             " stills")
@@ -454,14 +426,14 @@ std::optional<Failure> Gallery(GalleryJob& g) {
 
 CommandRun GalleryOptions(CLI::App& cmd) {
     auto g = std::make_shared<GalleryJob>();
-    cmd.add_option("dir", g->dir, "where the site goes: a new or empty directory (or -y)")->required();
+    cmd.add_option("dir", g->dir, "where the site goes: a new or empty directory (or -y to write into it)")->required();
     cmd.add_option("--family", g->families, "only this family (may be given more than once)");
     cmd.add_option("--size", g->sizeText, "preview size WxH (default 160x90)");
     cmd.add_option("--frames", g->frames, "frames per preview, at 15 fps (default 30)");
     cmd.add_option("--quality", g->quality, "WebP quality of the previews, 0..100 (default 60)");
     cmd.add_option("-j,--jobs", g->jobs, "threads (default: every core)");
     cmd.add_flag("!--no-stills", g->stills, "leave out the pages of gradients, fills, text and shapes");
-    cmd.add_flag("-y,--yes", g->overwrite, "replace DIR if it is not empty");
+    cmd.add_flag("-y,--yes", g->overwrite, "write into DIR although it is not empty (an earlier site's files are replaced)");
     cmd.add_flag("-q,--quiet", g->quiet, "no progress");
     return [g] { return Gallery(*g); };
 }
