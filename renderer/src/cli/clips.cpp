@@ -70,6 +70,7 @@ Outcome RenderClips(RenderJob& job) {
     if (IsVideoPath(job.output)) {
         EncodeOptions encode = job.encode;
         encode.overwrite = job.overwrite;
+        encode.threads = job.threads;
         r = EncodeClips(*media[0], *media[1], o, job.output, encode);
     } else {
         SinkConfig sc;
