@@ -383,8 +383,7 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_flag("--lossy", job.lossy, "a .webp output: lossy (quality 75) instead of lossless");
     cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
     cmd->add_option("--threads", job.threads,
-                    "threads encoding a .webp output or a video (default 0: chosen for the machine; a .webp"
-                    " output takes up to 3)");
+                    "threads encoding a .webp or .gif output or a video (default 0: chosen for the machine)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }
