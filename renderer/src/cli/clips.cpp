@@ -76,6 +76,7 @@ Outcome RenderClips(RenderJob& job) {
         SinkConfig sc;
         sc.path = job.output;
         sc.overwrite = job.overwrite;
+        sc.threads = job.threads;
         sc.frameIndex = job.frame.value_or(-1);
         sc.fps = plan.fps;
         sc.width = width;
