@@ -7,6 +7,7 @@
 # cheaper), and the transition's own CPU (effect and composition, without
 # decoding and encoding): ours as `duvivu render --stats` reports it,
 # xfade's as decode + xfade into the null muxer minus decode + concat into it.
+# Every figure is the least of BENCH_REPEAT runs (default 3).
 #   bench/clips_vs_ffmpeg.sh [path/to/duvivu]
 set -euo pipefail
 duvivu=${1:-build/duvivu}
@@ -25,10 +26,18 @@ ffmpeg -v error -nostdin -f lavfi -i mandelbrot=size=1920x1080:rate=30 \
     -f lavfi -i sine=f=660:d=10:sample_rate=48000 -t 10 -c:v libx264 -preset $preset -crf $crf -pix_fmt yuv420p \
     -c:a aac "$work/b.mp4"
 
-# "wall cpu peak_mb" of one command; its standard error is kept in $work/err.
+# "wall cpu peak_mb" of one command, each the least of $repeat runs (the
+# machine may be busy with other work); their standard error goes on $work/errs.
+repeat=${BENCH_REPEAT:-3}
 measure() {
-    /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
-    awk '{ printf "%.2f %.2f %.0f", $1, $2 + $3, $4 / 1024 }' "$work/time"
+    : >"$work/times"
+    for ((r = 0; r < repeat; r++)); do
+        /usr/bin/time -o "$work/time" -f '%e %U %S %M' "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
+        cat "$work/time" >>"$work/times"
+        cat "$work/err" >>"$work/errs"
+    done
+    awk 'NR == 1 || $1 < w { w = $1 } NR == 1 || $2 + $3 < c { c = $2 + $3 } NR == 1 || $4 < m { m = $4 }
+         END { printf "%.2f %.2f %.0f", w, c, m / 1024 }' "$work/times"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2fx", (b > 0 ? a / b : 0) }'; }
 
@@ -40,9 +49,10 @@ printf '%-22s %9s %9s %7s %8s %8s %7s %7s %7s %9s %9s %7s\n' effect wall_ours wa
     rss_ours rss_ff trans_ours trans_ff ratio
 for pair in "2000 wipeleft" "12005 dissolve" "5000 slideleft" "15000 circleopen"; do
     set -- $pair
+    : >"$work/errs"
     read -r ow oc om <<<"$(measure "$duvivu" render -q --stats "$work/a.mp4" "$work/b.mp4" --effect "$1" \
         --offset 8 --duration 2 --preset $preset --crf $crf -y -o "$work/ours.mp4")"
-    ours_trans=$(sed -n 's/.*made in \([0-9.]*\) s of CPU.*/\1/p' "$work/err")
+    ours_trans=$(sed -n 's/.*made in \([0-9.]*\) s of CPU.*/\1/p' "$work/errs" | sort -g | head -1)
     read -r fw fc fm <<<"$(measure ffmpeg -v error -nostdin -y -i "$work/a.mp4" -i "$work/b.mp4" -filter_complex \
         "[0:v][1:v]xfade=transition=$2:duration=2:offset=8[v];[0:a][1:a]acrossfade=d=2[a]" -map "[v]" -map "[a]" \
         -c:v libx264 -preset $preset -crf $crf -pix_fmt yuv420p -c:a aac "$work/theirs.mp4")"

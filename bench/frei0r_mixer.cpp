@@ -5,15 +5,18 @@
 // push and peel; no frame above 40 ms for any).
 //
 // The process keeps to one core (the plugin's own threads included) unless
-// --all-cores is given.  Each transition is run --repetitions times (3) on a
-// fresh instance; the figures are those of the fastest run, since a shared
-// machine only ever makes a run slower.
+// --all-cores is given.  Times are the process's CPU time (every thread's),
+// which other processes on a shared machine do not inflate as they do the
+// wall clock; the wall clock's frames per second are printed beside them.
+// Each transition is run --repetitions times (3) on a fresh instance; the
+// figures are those of the fastest run.
 extern "C" {
 #include <frei0r.h>
 }
 
 #include <dlfcn.h>
 #include <sched.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,8 +64,14 @@ struct Case {
 };
 
 struct Figures {
-    double fps = 0, slowestMs = 0;
+    double fps = 0, slowestMs = 0, wallFps = 0;
 };
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 constexpr int kW = 1920, kH = 1080, kFrames = 60;
 constexpr double kFpsGoal = 120, kFrameGoalMs = 40;
@@ -72,10 +81,11 @@ Figures RunOnce(const Api& api, const Case& c, const std::vector<std::uint32_t>&
     using Clock = std::chrono::steady_clock;
     const int effect = api.Index("effect"), grain = api.Index("grain"), progress = api.Index("progress");
     const auto start = Clock::now();
+    const double cpuStart = CpuSeconds();
     f0r_instance_t in = api.construct(kW, kH);
     double slowest = 0;
     for (int i = 0; i < kFrames; ++i) {
-        const auto t0 = Clock::now();
+        const double t0 = CpuSeconds();
         const char* e = c.effect;
         const char* g = c.grain;
         double p = double(i) / (kFrames - 1);
@@ -83,11 +93,12 @@ Figures RunOnce(const Api& api, const Case& c, const std::vector<std::uint32_t>&
         api.set(in, &g, grain);
         api.set(in, &p, progress);
         api.update2(in, double(i) / 25, a.data(), b.data(), nullptr, out.data());
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        slowest = std::max(slowest, (CpuSeconds() - t0) * 1e3);
     }
     api.destruct(in);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {kFrames / seconds, slowest};
+    const double cpu = CpuSeconds() - cpuStart;
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    return {kFrames / cpu, slowest, kFrames / wall};
 }
 
 }  // namespace
@@ -134,7 +145,8 @@ int main(int argc, char** argv) {
     };
     std::printf("frei0r mixer at %dx%d, %d frames in order, %s, best of %d\n", kW, kH, kFrames,
                 allCores ? "all cores" : "one core", repetitions);
-    std::printf("%-18s %6s %9s %10s %11s %12s\n", "code", "", "frames/s", "fps/goal", "slowest ms", "40 ms/slowest");
+    std::printf("%-18s %6s %9s %9s %11s %14s %10s\n", "code", "", "frames/s", "fps/goal", "slowest ms", "40 ms/slowest",
+                "wall fps");
     bool met = true;
     for (const Case& c : cases) {
         Figures best;
@@ -146,8 +158,8 @@ int main(int argc, char** argv) {
         met = met && ok;
         char fpsRatio[16] = "-";
         if (c.fpsGoal) std::snprintf(fpsRatio, sizeof fpsRatio, "%.2f", best.fps / kFpsGoal);
-        std::printf("%-18s %6s %9.1f %10s %11.2f %12.2f%s\n", c.name, c.effect, best.fps, fpsRatio, best.slowestMs,
-                    kFrameGoalMs / best.slowestMs, ok ? "" : "  (below the goal)");
+        std::printf("%-18s %6s %9.1f %9s %11.2f %14.2f %10.1f%s\n", c.name, c.effect, best.fps, fpsRatio,
+                    best.slowestMs, kFrameGoalMs / best.slowestMs, best.wallFps, ok ? "" : "  (below the goal)");
     }
     std::printf("goals %s\n", met ? "met" : "not met");
     dlclose(api.handle);

@@ -198,7 +198,9 @@ private:
 // until its chosen call, then a chosen stop value.
 class StopAtStep {
 public:
-    explicit StopAtStep(Input& in) {
+    // estimated: the routine's step count is an estimate that the steps
+    // may pass (the spiral throws), and so may its reports pass 100.
+    explicit StopAtStep(Input& in, bool estimated = false) : estimated_(estimated) {
         const std::uint8_t mode = in.Byte();
         if (mode % 4 == 0) return;  // no callback at all
         stopAt_ = mode % 4 == 1 ? -1 : int(in.Byte());
@@ -216,7 +218,7 @@ public:
 private:
     static int Callback(std::uint32_t percent, std::uintptr_t user) {
         auto* self = reinterpret_cast<StopAtStep*>(user);
-        if (percent > 100) Fail("a progress report beyond 100 percent");
+        if (percent > 100 && !self->estimated_) Fail("a progress report beyond 100 percent");
         return self->calls_++ == self->stopAt_ ? self->stopValue_ : dz::kGoOn;
     }
 
@@ -227,6 +229,7 @@ public:
     }
 
 private:
+    bool estimated_ = false;
     int stopAt_ = -1;
     int stopValue_ = 0;
     int calls_ = 0;
@@ -300,6 +303,8 @@ struct TransferArgs {
                                                   WHITENESS, 0x00CA0749};
         rop = in.Bool() ? kRops[in.Below(8)] : in.U32();
     }
+    // Whether the code's step count is an estimate (StopAtStep).
+    bool Estimated() const { return effect == 17000 || effect == 17001; }
     void Print() const {
         std::fprintf(stderr, "  effect %d, grain %d, speed %d, cycles %d, pass %d/%d, transparent %d %08x, bar %d %08x, rop %08x\n",
                      effect, grain, speed, cycles, pass, passCount, transparent, transparentColor, edgeBarWidth,
@@ -313,6 +318,8 @@ inline bool Verbose() {
     return on;
 }
 
+inline constexpr int kLargestFont = 2048;
+
 // A font of any height, width, escapement and weight in one of a few faces,
 // or none (null).
 class Font {
@@ -320,8 +327,12 @@ public:
     explicit Font(Input& in) {
         if (in.Byte() % 4 == 0) return;
         LOGFONTW lf{};
-        lf.lfHeight = in.Int(40);
-        lf.lfWidth = in.Byte() % 4 ? 0 : in.Int(40);
+        // Heights and widths beyond kLargestFont are folded into it: a
+        // glyph is rasterised whole (and cached) whatever part of it the
+        // surface shows, so a font tens of thousands of pixels high costs
+        // seconds and gigabytes in proportion to what was asked.
+        lf.lfHeight = in.Int(40) % (kLargestFont + 1);
+        lf.lfWidth = in.Byte() % 4 ? 0 : in.Int(40) % (kLargestFont + 1);
         lf.lfEscapement = in.Bool() ? 0 : in.Int(3600);
         lf.lfOrientation = lf.lfEscapement;
         lf.lfWeight = in.Bool() ? 400 : in.Int(1000);
@@ -400,17 +411,27 @@ private:
 };
 
 // Every call gives back what it made: GDI objects and tracked blocks alike.
+// The painting calls share a cache of the palettes they show bitmaps with
+// (at most eight, the oldest replaced): with `cached`, a call may leave up
+// to that many objects more than the first call began with, and no more.
 class NothingLeft {
 public:
-    NothingLeft() : objects_(soft::LiveObjectCount()) {}
+    explicit NothingLeft(std::size_t cached = 0) : objects_(soft::LiveObjectCount()), cached_(cached) {
+        static const std::size_t first = objects_;
+        first_ = first;
+    }
     ~NothingLeft() {
         if (dz::LiveCount() != 0) StopAtStep::Fail("the tracked-object ledger is not empty after the call");
-        if (soft::LiveObjectCount() != objects_) StopAtStep::Fail("a GDI object was left behind");
+        const std::size_t live = soft::LiveObjectCount();
+        if (live > objects_ && live > first_ + cached_) StopAtStep::Fail("a GDI object was left behind");
     }
 
 private:
-    std::size_t objects_;
+    std::size_t objects_, first_ = 0, cached_;
 };
+
+// The palettes the display library keeps for painted bitmaps.
+inline constexpr std::size_t kCachedPalettes = 8;
 
 }  // namespace fuzz
 

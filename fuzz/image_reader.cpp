@@ -1,4 +1,4 @@
-// The renderer's picture reader (PNG and JPEG, told apart by content) on
+// The renderer's picture reader (PNG, JPEG and WebP, told apart by content) on
 // any file, then fitted to a small size as the renderer would.
 #include "fuzz_input.h"
 

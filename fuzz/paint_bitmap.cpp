@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
-    fuzz::NothingLeft nothingLeft;
+    fuzz::NothingLeft nothingLeft(fuzz::kCachedPalettes);
     const unsigned entry = in.Below(3);
     fuzz::Surface dc(in);
     fuzz::KernelBitmap bitmap(in);
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dest.bottom = std::int32_t(std::uint32_t(dest.top) + std::uint32_t(h));
     }
     const fuzz::TransferArgs t(in, 1 << 16);
-    fuzz::StopAtStep status(in);
+    fuzz::StopAtStep status(in, t.Estimated());
     if (fuzz::Verbose()) {
         std::fprintf(stderr, "Paint entry %u bitmap %p\n", entry, static_cast<void*>(bitmap.get()));
         t.Print();

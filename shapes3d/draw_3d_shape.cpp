@@ -212,7 +212,8 @@ RECT BevelBase(std::uint32_t shape, const RECT& o) {
 // That box centred on O and moved up-left by the bevel's width.
 RECT BevelCornerBox(std::uint32_t shape, const RECT& o, int width) {
     const RECT q = BevelBase(shape, o);
-    return Moved(q, (o.left + o.right - q.right) / 2 - width, (o.top + o.bottom - q.bottom) / 2 - width);
+    return Moved(q, (std::int64_t(o.left) + o.right - q.right) / 2 - width,
+                 (std::int64_t(o.top) + o.bottom - q.bottom) / 2 - width);
 }
 
 // The boxes and colours of one composition.  m: the outer bevel; p2: half

@@ -21,7 +21,11 @@ if [ ${#names[@]} -eq 0 ]; then
     [ "$name" = replay_main ] || names+=("$name")
   done
 fi
-cmake --build "$dir" -j"$jobs" --target "${names[@]/#/fuzz_}"
+mkdir -p "$dir"
+if ! cmake --build "$dir" -j"$jobs" --target "${names[@]/#/fuzz_}" >"$dir/build.log" 2>&1; then
+  tail -n 40 "$dir/build.log"
+  exit 1
+fi
 
 run_one() {
   local name=$1 seconds=$2 dir=$3
@@ -29,11 +33,14 @@ run_one() {
   mkdir -p "$work/corpus"
   local seeds=(fuzz/corpus/"$name")
   [ -d fuzz/regressions/"$name" ] && seeds+=(fuzz/regressions/"$name")
+  # Files keep their seeds whole; the argument harnesses read a few hundred bytes at most.
+  local max_len=512
+  case $name in *_reader) max_len=65536 ;; esac
   # Timeouts: no input of these small surfaces takes seconds unless the
   # work has run out of proportion to the picture.
   if ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
       LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0" \
-      "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len=512 \
+      "$dir/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2560 -max_len="$max_len" \
       -artifact_prefix="$work/" -print_final_stats=1 "$work/corpus" "${seeds[@]}" >"$work/log.txt" 2>&1; then
     echo "$name: $(grep -m1 -o 'number_of_executed_units: [0-9]*' "$work/log.txt" | cut -d' ' -f2) executions, no report"
   else

@@ -342,6 +342,16 @@ private:
             if (rng_.Percent(20)) sw = -sw;
             if (rng_.Percent(20)) sh = -sh;
             if (rng_.Percent(15)) sw = w, sh = h;
+            // Wine mirrors a source rectangle that is partly outside the
+            // source bitmap after cutting it down, so that its pixels land at
+            // the wrong end (known-differences.md, not compared): such a
+            // mirror is turned into a plain stretch.
+            auto partlyOutside = [](int from, int extent, int limit) {
+                const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
+                return extent != 0 && (lo < 0 || hi >= limit);
+            };
+            if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
+            if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
         }
         // Wine copies within one monochrome bitmap to the right wrongly
         // for some widths (known-differences.md).

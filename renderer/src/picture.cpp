@@ -11,10 +11,13 @@
 #include <cstring>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
+#include <webp/decode.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace duvivu {
 namespace {
@@ -141,6 +144,40 @@ bool LoadJpeg(FILE* f, Image& out, std::string& error) {
     return true;
 }
 
+// A WebP still, decoded by libwebp (FFmpeg's WebP decoder aborts the
+// process on some damaged files); nothing when the file is a RIFF file of
+// another kind.
+bool Refused(std::string& error, const char* why) {
+    error = why;
+    return false;
+}
+
+std::optional<bool> LoadWebp(FILE* f, Image& out, std::string& error, std::uint32_t background) {
+    std::vector<std::uint8_t> data;
+    std::uint8_t chunk[65536];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) {
+        data.insert(data.end(), chunk, chunk + n);
+        if (data.size() > (std::size_t(1) << 30)) return Refused(error, "the WebP file is larger than 1 GB");
+    }
+    if (data.size() < 12 || std::memcmp(data.data() + 8, "WEBP", 4) != 0) return std::nullopt;
+    WebPBitstreamFeatures features;
+    if (WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK)
+        return Refused(error, "not a valid WebP picture");
+    if (features.has_animation) return Refused(error, "an animated WebP picture (only still WebP pictures are read)");
+    if (!SizeAcceptable(std::uint64_t(features.width), std::uint64_t(features.height), error)) return false;
+    Image img;
+    img.width = features.width;
+    img.height = features.height;
+    img.pixels.resize(std::size_t(img.width) * std::size_t(img.height));
+    const std::size_t stride = std::size_t(img.width) * 4;
+    if (!WebPDecodeBGRAInto(data.data(), data.size(), reinterpret_cast<std::uint8_t*>(img.pixels.data()),
+                            stride * std::size_t(img.height), int(stride)))
+        return Refused(error, "not a valid WebP picture (its image data does not decode)");
+    ComposeOver(img, background);
+    out = std::move(img);
+    return true;
+}
+
 // Separable resampling with a tent filter widened to the scale factor, so
 // that it interpolates when enlarging and averages areas when reducing.
 struct Taps {
@@ -249,6 +286,10 @@ bool LoadImage(const std::string& path, Image& out, std::string& error, std::uin
     if (n >= 3 && magic[0] == 0xFF && magic[1] == 0xD8 && magic[2] == 0xFF) {
         std::rewind(f.get());
         return LoadJpeg(f.get(), out, error);
+    }
+    if (n >= 4 && std::memcmp(magic, "RIFF", 4) == 0) {
+        std::rewind(f.get());
+        if (auto webp = LoadWebp(f.get(), out, error, background)) return *webp;
     }
     error = n == 0 && std::ferror(f.get()) ? std::strerror(errno) : "neither a PNG nor a JPEG picture";
     return false;

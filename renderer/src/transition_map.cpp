@@ -68,7 +68,7 @@ double CpuSeconds(clockid_t clock) {
 
 inline std::uint32_t SwapRB(std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
 inline std::uint32_t Opaque(std::uint32_t bgrx, PixelOrder order) {
-    return 0xFF000000u | (order == PixelOrder::RGBA ? SwapRB(bgrx) : bgrx) & 0x00FFFFFFu;
+    return 0xFF000000u | ((order == PixelOrder::RGBA ? SwapRB(bgrx) : bgrx) & 0x00FFFFFFu);
 }
 
 // ---- a tagged run held between frames ----------------------------------------
@@ -111,11 +111,12 @@ public:
         return CpuSeconds(clock);
     }
 
-    // Holds the run at the first clock read at or after `instant` (kNever:
-    // at its end).  Returns false when the run has passed that instant and
-    // must be started again.
-    bool Seek(LONGLONG instant) {
-        std::unique_lock lock(m_);
+    // Asks the run to hold at the first clock read at or after `instant`
+    // (kNever: at its end) and lets it move on there, on its own thread, while
+    // the caller does something else.  Returns false when the run has passed
+    // that instant and must be started again.
+    bool Request(LONGLONG instant) {
+        std::lock_guard lock(m_);
         if (instant < asked_) return false;
         asked_ = instant;
         if (!thread_.joinable()) {
@@ -125,8 +126,12 @@ public:
             want_ = instant;
             cv_.notify_all();
         }
-        cv_.wait(lock, [&] { return done_ || (held_ && at_ >= instant); });
         return true;
+    }
+    // Waits until the run holds there (or has ended).
+    void Wait() {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return done_ || (held_ && at_ >= asked_); });
     }
     // Where the screen stands: an instant, or kNever at the end.
     LONGLONG At() const { return done_ ? kNever : at_; }
@@ -287,11 +292,15 @@ bool TransitionMap::Impl::StartTagged() {
 // Brings both tagged runs to `instant` and the pieces up to date.
 bool TransitionMap::Impl::Tagged(LONGLONG instant) {
     if (!a && !StartTagged()) return false;
-    if (!a->Seek(instant) || !b->Seek(instant)) {
+    // Both runs are always asked for the same instants: both can go on, or
+    // neither.  They move on side by side where there are cores for both.
+    if (!a->Request(instant) || !b->Request(instant)) {
         if (!StartTagged()) return false;
-        a->Seek(instant);
-        b->Seek(instant);
+        a->Request(instant);
+        b->Request(instant);
     }
+    a->Wait();
+    b->Wait();
     if (a->Result() != ResultSuccess || b->Result() != ResultSuccess) {
         error = "the transition failed with result " + std::to_string(a->Result() != ResultSuccess ? a->Result() : b->Result());
         return false;
@@ -303,6 +312,8 @@ bool TransitionMap::Impl::Tagged(LONGLONG instant) {
     return true;
 }
 
+// One pass over both screens: a run of pixels that carry the next copies of
+// one picture, or one colour of the effect's own in both, is one piece.
 void TransitionMap::Impl::Decode() {
     pieces.clear();
     piecesOther = false;
@@ -310,52 +321,38 @@ void TransitionMap::Impl::Decode() {
     const std::uint32_t* sb = b->Screen();
     const std::uint32_t hiMask = (1u << code.hiBits) - 1;
     const std::size_t n = Pixels();
-    Piece cur{Other, 0, 0};
-    auto push = [&](Kind kind, std::uint32_t value) {
-        const bool extends = cur.length > 0 && cur.kind == kind &&
-                             (kind == OwnColour ? cur.value == value : cur.value + cur.length == value);
-        if (extends) {
-            ++cur.length;
-            return;
-        }
-        if (cur.length) pieces.push_back(cur);
-        cur = Piece{kind, 1, value};
-    };
-    for (std::size_t i = 0; i < n; ++i) {
-        // Most pixels go on the piece before them: the next source pixel, or
-        // the same colour again.
-        if (cur.length > 0 && cur.kind != OwnColour) {
-            const std::uint32_t picture = cur.kind == ToPixel;
-            std::uint32_t j = cur.value + cur.length;
-            std::size_t k = i;
-            while (k < n && j < code.count && (sa[k] & 0x00FFFFFFu) == code.A(picture, j) &&
-                   (sb[k] & 0x00FFFFFFu) == code.B(picture, j)) {
-                ++k;
-                ++j;
-            }
-            cur.length += std::uint32_t(k - i);
-            i = k;
-        } else if (cur.length > 0) {
-            std::size_t k = i;
-            while (k < n && (sa[k] & 0x00FFFFFFu) == cur.value && (sb[k] & 0x00FFFFFFu) == cur.value) ++k;
-            cur.length += std::uint32_t(k - i);
-            i = k;
-        }
-        if (i == n) break;
+    for (std::size_t i = 0; i < n;) {
         const std::uint32_t va = sa[i] & 0x00FFFFFFu, vb = sb[i] & 0x00FFFFFFu;
+        std::size_t e = i + 1;
         if (va == vb) {
-            push(OwnColour, va);
-            continue;
+            while (e < n && (sa[e] & 0x00FFFFFFu) == va && (sb[e] & 0x00FFFFFFu) == va) ++e;
+            pieces.push_back(Piece{OwnColour, std::uint32_t(e - i), va});
+        } else {
+            const std::uint32_t picture = va >> 23;
+            const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
+            if (picture != vb >> 23 || j >= code.count || code.B(picture, j) != vb) {
+                piecesOther = true;
+                return;
+            }
+            std::uint32_t k = j + 1;
+            // Eight pixels at a time while all of them carry the next copies
+            // (a loop the compiler turns into vector compares), then one by one.
+            auto differs = [&](std::size_t at, std::uint32_t from) {
+                return ((sa[at] & 0x00FFFFFFu) ^ code.A(picture, from)) | ((sb[at] & 0x00FFFFFFu) ^ code.B(picture, from));
+            };
+            while (e + 8 <= n && std::uint64_t(k) + 8 <= code.count) {
+                std::uint32_t bad = 0;
+                for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, k + q);
+                if (bad) break;
+                e += 8;
+                k += 8;
+            }
+            for (; e < n && k < code.count && !differs(e, k); ++e, ++k) {
+            }
+            pieces.push_back(Piece{picture ? ToPixel : FromPixel, std::uint32_t(e - i), j});
         }
-        const std::uint32_t picture = va >> 23;
-        const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
-        if (picture != vb >> 23 || j >= code.count || ((j * kM + kK) & code.checkMask) != (vb & code.checkMask)) {
-            piecesOther = true;
-            return;
-        }
-        push(picture ? ToPixel : FromPixel, j);
+        i = e;
     }
-    if (cur.length) pieces.push_back(cur);
 }
 
 void TransitionMap::Impl::Gather(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,

@@ -2,12 +2,17 @@
 // the pictures' helpers.
 #include "tool.h"
 
+#include <duvivu/media.h>
 #include <duvivu/render.h>
 
 #include <duvivu15r.h>
 #include <gdi/gdi.h>
 
 #include <gtest/gtest.h>
+#include <webp/encode.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace duvivu::test {
 namespace {
@@ -157,6 +162,39 @@ TEST(RenderApi, CancelStopsAtOnce) {
     EXPECT_TRUE(RunTransition(a, b, t, timing, [](const Frame&) { return true; }).cancelled);
     timing.cancel = nullptr;
     EXPECT_TRUE(RunTransition(a, b, t, timing, [](const Frame&) { return true; }).ok());
+}
+
+// WebP stills are read by libwebp, alpha composed over black as for PNG;
+// an animated WebP is refused with its reason, and a damaged still that
+// FFmpeg's own decoder aborts on is read as libwebp reads it.
+TEST(RenderApi, ReadsWebpStillsWithLibwebp) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "duvivu-webp-read";
+    std::filesystem::create_directories(dir);
+    const std::uint8_t bgra[] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 128, 10, 20, 30, 0};
+    std::uint8_t* encoded = nullptr;
+    const std::size_t size = WebPEncodeLosslessBGRA(bgra, 2, 2, 8, &encoded);
+    ASSERT_GT(size, 0u);
+    const std::string still = (dir / "still.webp").string();
+    {
+        std::ofstream out(still, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(encoded), std::streamsize(size));
+    }
+    WebPFree(encoded);
+    Image img;
+    std::string error;
+    ASSERT_TRUE(LoadImage(still, img, error)) << error;
+    ASSERT_EQ(img.width, 2);
+    ASSERT_EQ(img.height, 2);
+    EXPECT_EQ(img.pixels, (std::vector<std::uint32_t>{0xFFFF0000u, 0xFF00FF00u, 0xFF000080u, 0xFF000000u}));
+    EXPECT_TRUE(IsPictureFile(still));
+
+    const std::string fuzz = DUVIVU_SOURCE_DIR "/fuzz";
+    EXPECT_FALSE(LoadImage(fuzz + "/corpus/clip_reader/webp-animated", img, error));
+    EXPECT_NE(error.find("animated WebP"), std::string::npos) << error;
+    const auto damaged = Media::Open(fuzz + "/regressions/clip_reader/webp-ffmpeg-decoder-aborts", error);
+    ASSERT_TRUE(damaged) << error;
+    EXPECT_TRUE(damaged->info().still);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderApi, RefusesMismatchedPictures) {

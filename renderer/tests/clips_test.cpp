@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <thread>
 
 extern char** environ;
@@ -442,6 +443,25 @@ TEST_F(Clips, ToolWritesVideoAndCtrlCLeavesNothing) {
         ASSERT_TRUE(ReadVideo(dir / "out.mp4", v));
         EXPECT_EQ(v.frameTimes.size(), 10u);  // FROM's 10 frames, the last 5 under the transition
         EXPECT_NEAR(v.audioSeconds, 1.0, 0.05);
+    }
+    // The picture outputs take a clip's frames too: FROM's first and TO's last.
+    for (const char* ext : {".webp", ".gif"}) {
+        const std::string out = dir / (std::string("out") + ext);
+        const RunResult r = RunTool({"render", "-q", dir / "from.mkv", dir / "to.png", "--duration", "0.5", "-o", out});
+        ASSERT_EQ(r.status, 0) << ext << ": " << r.err;
+        Animation anim;
+        ASSERT_TRUE(ext == std::string(".webp") ? DecodeWebp(out, anim) : DecodeGif(out, anim)) << ext;
+        // One second: WebP's ten frames end at 1000 ms; GIF's delays (in
+        // centiseconds) sum to 100, frames its palette makes equal merged.
+        ASSERT_FALSE(anim.frames.empty()) << ext;
+        if (ext == std::string(".webp")) {
+            EXPECT_EQ(anim.frames.size(), 10u);
+            EXPECT_EQ(anim.endMs.back(), 1000);
+        } else {
+            EXPECT_EQ(std::accumulate(anim.endMs.begin(), anim.endMs.end(), 0), 100);
+        }
+        EXPECT_LT(MeanDifference(anim.frames.front(), Picture(FromPixel, 0)), 8.0) << ext;
+        EXPECT_LT(MeanDifference(anim.frames.back(), PatternB(kW, kH)), 8.0) << ext;
     }
     const std::string work = dir / "long";
     fs::create_directory(work);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -366,6 +367,45 @@ TEST_F(RendererTool, WebpIsTheRawFramesOnAnyThreads) {
         const RunResult r = Render(bad);
         EXPECT_EQ(r.status, 2) << bad[0];
         EXPECT_NE(r.err.find(bad[0]), std::string::npos) << r.err;
+    }
+}
+
+// A GIF's colour of a pixel is a function of its colour in the frame alone
+// (one palette, no dithering), in every frame at its instant: a pixel whose
+// index were kept from an older frame would break it.  The file is the
+// same on one thread.
+TEST_F(RendererTool, GifColoursDependOnTheFramesColoursAlone) {
+    for (const char* effect : {"12005", "2000", "24000"}) {
+        SCOPED_TRACE(effect);
+        const std::vector<std::string> args = {"--effect", effect, "--grain", "3", "--fps", "20", "--duration", "1.5"};
+        const std::vector<Image> raw = RawFrames(args);
+        std::vector<std::string> a = args;
+        a.insert(a.end(), {"-y", "-o", dir / "c.gif"});
+        const RunResult r = Render(a);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Animation anim;
+        ASSERT_TRUE(DecodeGif(dir / "c.gif", anim));
+        ASSERT_FALSE(anim.frames.empty());
+        std::map<std::uint32_t, std::uint32_t> shownAs;
+        int broken = 0;
+        std::size_t shown = 0;
+        int shownEnd = anim.endMs[0];  // GIF: delays in centiseconds
+        for (std::size_t i = 0; i < raw.size(); ++i) {
+            while (int(i) * 5 >= shownEnd && shown + 1 < anim.frames.size()) shownEnd += anim.endMs[++shown];
+            for (std::size_t k = 0; k < raw[i].pixels.size(); ++k) {
+                const std::uint32_t in = raw[i].pixels[k] & 0xFFFFFFu;
+                const std::uint32_t out = anim.frames[shown].pixels[k] & 0xFFFFFFu;
+                const auto [it, fresh] = shownAs.emplace(in, out);
+                if (!fresh && it->second != out) ++broken;
+            }
+        }
+        EXPECT_EQ(broken, 0);
+        // The pictures are compressed side by side; the file does not show it.
+        std::vector<std::string> single = args;
+        single.insert(single.end(), {"--threads", "1", "-y", "-o", dir / "c1.gif"});
+        ASSERT_EQ(Render(single).status, 0);
+        std::ifstream one(dir / "c1.gif", std::ios::binary), many(dir / "c.gif", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(one), {}), std::string(std::istreambuf_iterator<char>(many), {}));
     }
 }
 

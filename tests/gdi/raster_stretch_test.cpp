@@ -155,6 +155,40 @@ TEST(RasterStretch, ShrinkGroupsAndSurvivorsMatchTheReference) {
     EXPECT_EQ(out, kShrinkTable);
 }
 
+// Shrinking to one pixel drops the last source pixel of a plain stretch
+// but keeps it when either extent is negative (COLORONCOLOR keeps the last
+// of the rest; Wine).
+TEST(RasterStretch, ShrinkToOnePixelKeepsTheLastWhenMirrored) {
+    Row s(24), d(24);
+    for (int i = 0; i < 24; ++i) *s.At(i) = 1u << i;
+    struct Case {
+        int w, sx, sw, column;
+    };
+    const Case cases[] = {{1, 5, 2, 5},   {1, 5, 3, 6},   {1, 5, 8, 11},  {1, 12, -2, 11}, {1, 12, -3, 10},
+                          {1, 12, -8, 5}, {-1, 5, 2, 6},  {-1, 5, 5, 9},  {-1, 5, 8, 12},  {-1, 12, -5, 8}};
+    for (int mode : {BLACKONWHITE, WHITEONBLACK, COLORONCOLOR}) {
+        for (const Case& c : cases) {
+            SetStretchBltMode(d.c.dc, COLORONCOLOR);
+            d.Fill(0);
+            StretchBlt(d.c.dc, 10, 0, c.w, 1, s.c.dc, c.sx, 0, c.sw, 1, SRCCOPY);
+            const std::uint32_t kept = *d.At(10);
+            SetStretchBltMode(d.c.dc, mode);
+            d.Fill(0);
+            StretchBlt(d.c.dc, 10, 0, c.w, 1, s.c.dc, c.sx, 0, c.sw, 1, SRCCOPY);
+            // AND and OR of the kept pixels: the dropped one is in neither.
+            const int lo = c.sw > 0 ? c.sx : c.sx + c.sw + 1, hi = c.sw > 0 ? c.sx + c.sw - 1 : c.sx;
+            const bool dropsLast = c.w > 0 && c.sw > 0;
+            const int dropped = dropsLast ? hi : -1;
+            std::uint32_t all = 0, both = 0xFFFFFFu;
+            for (int v = lo; v <= hi; ++v)
+                if (v != dropped) all |= 1u << v, both &= 1u << v;
+            if (mode == COLORONCOLOR) EXPECT_EQ(kept, 1u << c.column) << c.w << " <- " << c.sx << "," << c.sw;
+            if (mode == WHITEONBLACK) EXPECT_EQ(*d.At(10), all) << c.w << " <- " << c.sx << "," << c.sw;
+            if (mode == BLACKONWHITE) EXPECT_EQ(*d.At(10), both) << c.w << " <- " << c.sx << "," << c.sw;
+        }
+    }
+}
+
 // Source partly outside the bitmap, columns versus rows, mirrored extents,
 // and a destination partly outside its bitmap.
 const char* const kEdgeCases = R"(8->4 at -3 mode 2: . {0,} {1,2,} {3,4,}

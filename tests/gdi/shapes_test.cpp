@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <set>
 #include <utility>
 #include <vector>
@@ -113,6 +115,34 @@ TEST(EllipticRegion, LargeShapesAsTheReference) {
     DeleteObject(rest);
     DeleteObject(square);
     DeleteObject(r);
+}
+
+// Curved and polygon regions are traced row by row: boxes more than 2^22
+// pixels on a side give no region (as a region too large for memory would),
+// at the limit they are made, and a rectangle of any size still is.
+TEST(ShapeRegions, BoxesBeyondTheCurveLimitGiveNoRegion) {
+    constexpr int kLimit = 1 << 22;
+    const POINT tall[] = {{0, INT_MIN}, {10, INT_MAX}, {-10, 0}};
+    const POINT atLimit[] = {{0, 0}, {3, kLimit}, {-3, kLimit / 2}};
+    const POINT wide[] = {{INT_MIN, 0}, {INT_MAX, 2}, {0, 4}};
+    struct Case {
+        const char* what;
+        HRGN region;
+        bool made;
+    } cases[] = {
+        {"ellipse 2^32 across", CreateEllipticRgn(INT_MIN, 0, INT_MAX, 10), false},
+        {"ellipse 2^32 high", CreateEllipticRgn(0, INT_MAX, 10, INT_MIN), false},
+        {"ellipse one past the limit", CreateEllipticRgn(0, 0, 10, kLimit + 1), false},
+        {"ellipse at the limit", CreateEllipticRgn(0, 0, 4, kLimit), true},
+        {"polygon 2^32 high", CreatePolygonRgn(tall, 3, WINDING), false},
+        {"polygon at the limit", CreatePolygonRgn(atLimit, 3, ALTERNATE), true},
+        {"polygon 2^32 across, 4 rows", CreatePolygonRgn(wide, 3, ALTERNATE), true},
+        {"rectangle 2^32 across", CreateRectRgn(INT_MIN, INT_MIN, INT_MAX, INT_MAX), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.region != nullptr, c.made) << c.what;
+        if (c.region) DeleteObject(c.region);
+    }
 }
 
 TEST(PolygonRegion, CoverageAsTheReferenceInBothModes) {

@@ -12,6 +12,7 @@
 #include "shape_fill.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -48,7 +49,10 @@ void FillRegion(Dc& dc, const Region& region) {
 
 Region FrameOf(const Region& region, int w, int h) {
     Region inner = region;
-    for (const POINT shift : {POINT{w, 0}, POINT{-w, 0}, POINT{0, h}, POINT{0, -h}}) {
+    // -INT_MIN is held at INT_MAX: a frame 2^31 pixels wide leaves nothing
+    // inside a region narrower than that either way.
+    const auto negated = [](int v) { return v == INT_MIN ? INT_MAX : -v; };
+    for (const POINT shift : {POINT{w, 0}, POINT{negated(w), 0}, POINT{0, h}, POINT{0, negated(h)}}) {
         Region moved = region;
         if (!moved.Offset(shift.x, shift.y)) return region;
         inner = Region::Combine(inner, moved, RGN_AND);

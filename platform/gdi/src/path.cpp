@@ -15,6 +15,7 @@
 // not, and refuses a path that has no line in it.
 #include "path.h"
 #include "raster.h"
+#include "shape_fill.h"
 
 #include <algorithm>
 
@@ -120,6 +121,7 @@ BOOL SelectClipPath(HDC dc, int mode) {
     if (RectangleFigure(path, box) && !raster::ForceGeneric()) {
         obj->region = Region(box);
     } else {
+        if (TallerThanCurves(path.points.data(), path.points.size())) return FALSE;
         obj->region = PolyPolygonCoverage(path.points.data(), path.counts.data(), int(path.counts.size()),
                                           d->state.polyFillMode);
     }

@@ -27,6 +27,7 @@
 #include "shape_fill.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,12 @@ detail::Region detail::EllipseCoverage(int left, int top, int right, int bottom)
         rects.push_back(RECT{LONG(left + inset), LONG(top + j), LONG(left + W - inset), LONG(top + j + 1)});
     }
     return detail::Region::FromRects(rects);
+}
+
+bool detail::TallerThanCurves(const POINT* p, std::size_t count) {
+    if (count == 0) return false;
+    const auto [lo, hi] = std::minmax_element(p, p + count, [](const POINT& a, const POINT& b) { return a.y < b.y; });
+    return (long long)hi->y - lo->y > kLargestCurve;
 }
 
 namespace {
@@ -220,6 +227,9 @@ detail::Region detail::PolyPolygonRows(const POINT* p, const int* counts, int fi
 }
 
 HRGN CreateEllipticRgn(int left, int top, int right, int bottom) {
+    if (std::llabs((long long)right - left) > detail::kLargestCurve ||
+        std::llabs((long long)bottom - top) > detail::kLargestCurve)
+        return nullptr;
     return RegisterRegion(detail::EllipseCoverage(left, top, right, bottom));
 }
 
@@ -230,6 +240,7 @@ HRGN CreateEllipticRgnIndirect(const RECT* rc) {
 
 HRGN CreatePolygonRgn(const POINT* points, int count, int fillMode) {
     if (!points || count < 2 || (fillMode != ALTERNATE && fillMode != WINDING)) return nullptr;
+    if (detail::TallerThanCurves(points, count)) return nullptr;
     return RegisterRegion(detail::PolyPolygonCoverage(points, &count, 1, fillMode));
 }
 

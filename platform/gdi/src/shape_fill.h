@@ -110,9 +110,18 @@ inline constexpr int kWidestPen = 1024;
 // Only the rows within bounds are made when bounds is given.
 Region WideStroke(std::span<const POINT> points, bool closed, int width, const RECT* bounds = nullptr);
 
+// Curved shapes, and regions made from curves, polygons and paths, are
+// traced row by row over their whole box: boxes larger than this on a side
+// are refused (FALSE, or no region) rather than traced for minutes into
+// gigabytes of rows.
+inline constexpr long long kLargestCurve = 1 << 22;
+
 // PolyPolygonCoverage limited to the rows rows->top .. rows->bottom (all
 // rows when null).
 Region PolyPolygonRows(const POINT* points, const int* counts, int figures, int mode, const RECT* rows);
+
+// Whether the points span more rows than kLargestCurve.
+bool TallerThanCurves(const POINT* points, std::size_t count);
 
 // The pixels of an elliptic region made from the box (region_shapes.cpp).
 Region EllipseCoverage(int left, int top, int right, int bottom);

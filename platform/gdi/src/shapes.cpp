@@ -44,10 +44,6 @@ struct Box {
     int left, top, right, bottom;
 };
 
-// Curved shapes are traced row by row over their whole box: boxes larger
-// than this on a side are refused (FALSE) rather than traced for minutes.
-constexpr long long kLargestCurve = 1 << 22;
-
 bool TooLarge(int l, int t, int r, int b) {
     return std::llabs((long long)r - l) > kLargestCurve || std::llabs((long long)b - t) > kLargestCurve;
 }

@@ -7,7 +7,8 @@
 //
 //   enlarging (|w| >= |sw|):  i shows  v = ceil((2i + 1) |sw| / (2 |w|)) - 1
 //   shrinking (|w| <  |sw|):  v falls on i = ceil((2v + 1) |w| / (2 |sw|)) - 1
-//                             (shrinking to one pixel, the last v is dropped)
+//                             (shrinking to one pixel, the last v is dropped
+//                             unless w or sw is negative)
 //
 // so a mirrored blit is the same mapping walked backwards.  Shrinking, the
 // source pixels that fall on one destination pixel are combined by the
@@ -55,7 +56,9 @@ void BuildAxis(Axis& a, int dstExt, int srcX, int srcExt, int limit, bool keepLa
             vFirst[std::size_t(i)] = vLast[std::size_t(i)] = v;
         }
     } else {
-        const int count = dw == 1 ? sw - 1 : sw;
+        // Shrinking to one pixel drops the last source pixel, unless either
+        // extent is mirrored.
+        const int count = dw == 1 && dstExt > 0 && srcExt > 0 ? sw - 1 : sw;
         for (int v = 0; v < count; ++v) {
             const std::int64_t num = std::int64_t(2 * v + 1) * dw;
             const int i = int((num + 2 * std::int64_t(sw) - 1) / (2 * std::int64_t(sw))) - 1;

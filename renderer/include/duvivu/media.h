@@ -122,7 +122,7 @@ struct EncodeOptions {
     bool overwrite = false;
 };
 
-// True when path holds a PNG or a JPEG picture (told by content).
+// True when path holds a PNG, a JPEG or a WebP picture (told by content).
 bool IsPictureFile(const std::string& path);
 
 // True for the outputs EncodeClips writes (.mp4, .mov, .mkv, .webm).

@@ -155,7 +155,7 @@ Result RunDrawing(const Image& background, const Drawing& drawing, const Transit
                   const Timing& timing, const FrameCallback& onFrame);
 
 // ---- pictures -----------------------------------------------------------
-// Reads a PNG or JPEG file (told apart by content).  Transparent pixels are
+// Reads a PNG, JPEG or still WebP file (told apart by content).  Transparent pixels are
 // composed over `background` (0xRRGGBB, black by default).  On failure
 // returns false with a one-line reason.
 bool LoadImage(const std::string& path, Image& out, std::string& error, std::uint32_t background = 0);

@@ -382,7 +382,7 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_flag("--lossy", job.lossy, "a .webp output: lossy (quality 75) instead of lossless");
     cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
     cmd->add_option("--threads", job.threads,
-                    "threads encoding a .webp output (default 0: as many as help, up to 3)");
+                    "threads encoding a .webp or .gif output (default 0: as many as help, a few)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }

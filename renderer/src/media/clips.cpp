@@ -40,14 +40,17 @@ constexpr int kAudioChunk = 4096;
 }  // namespace
 
 bool IsPictureFile(const std::string& path) {
-    unsigned char head[4] = {};
+    unsigned char head[12] = {};
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     const std::size_t n = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
     const bool png = n >= 4 && head[0] == 0x89 && head[1] == 'P' && head[2] == 'N' && head[3] == 'G';
     const bool jpeg = n >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF;
-    return png || jpeg;
+    // WebP is read by libwebp, never by FFmpeg's decoder (which aborts the
+    // process on some damaged files).
+    const bool webp = n >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+    return png || jpeg || webp;
 }
 
 namespace {

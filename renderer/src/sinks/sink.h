@@ -33,7 +33,7 @@ struct SinkConfig {
     std::vector<std::uint32_t> fixedColors;
     EncodeOptions encode;  // video outputs: codec, CRF, preset, pixel format
     int webpQuality = -1;  // name.webp: lossless when negative, else lossy at this quality (0..100)
-    int threads = 0;       // threads encoding a WebP output; 0: as many as help, up to 3
+    int threads = 0;       // threads encoding a WebP or GIF output; 0: as many as help, a few
 };
 
 class FrameSink {
