@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace duvivu::test {
@@ -154,6 +156,51 @@ TEST_F(Frei0rPlugin, WithADurationProgressFollowsTheHostsTime) {
     }
     plugin.destruct(timed);
     plugin.destruct(keyed);
+}
+
+// The threads of this process: a transition held between frames keeps the
+// threads its runs stand on, one started again gets new ones.
+std::set<std::string> Threads() {
+    std::set<std::string> ids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(e.path().filename());
+    return ids;
+}
+
+TEST_F(Frei0rPlugin, ParametersSetAgainEveryFrameKeepTheTransitionGoing) {
+    // MLT sets every parameter before every frame.  The same values must not
+    // start the transition again (each frame would then cost the transition
+    // up to it); a changed one must.
+    const int w = 32, h = 20, frames = 12;
+    f0r_instance_t in = plugin.construct(w, h);
+    auto setAll = [&](const char* grain, double progress) {
+        plugin.SetString(in, "effect", "2002");
+        plugin.SetString(in, "grain", grain);
+        plugin.SetString(in, "start", "0");
+        plugin.SetString(in, "duration", "0");
+        plugin.SetString(in, "edge-bar-width", "2");
+        plugin.SetColour(in, "edge-bar-color", 1, 0.5f, 0);
+        plugin.SetDouble(in, "transparent", 0);
+        plugin.SetColour(in, "transparent-color", 0, 0, 0);
+        plugin.SetString(in, "rop", "SRCCOPY");
+        plugin.SetString(in, "passes", "1");
+        plugin.SetDouble(in, "progress", progress);
+    };
+    const std::set<std::string> before = Threads();
+    std::set<std::string> held;
+    for (int i = 1; i < frames - 1; ++i) {
+        setAll("2", double(i) / (frames - 1));
+        Update(in, NoiseRgba(w, h, std::uint32_t(i)), NoiseRgba(w, h, 99 + std::uint32_t(i)));
+        if (i == 1) {
+            held = Threads();
+            ASSERT_GT(held.size(), before.size()) << "the runs stand on threads of their own";
+        }
+        EXPECT_EQ(Threads(), held) << "frame " << i;
+    }
+    setAll("3", 0.5);
+    Update(in, NoiseRgba(w, h, 1), NoiseRgba(w, h, 2));
+    EXPECT_NE(Threads(), held) << "a new grain starts the transition again";
+    plugin.destruct(in);
+    EXPECT_EQ(Threads(), before) << "destruct ends the runs";
 }
 
 TEST_F(Frei0rPlugin, InstancesKeepToThemselvesOnOneThreadOrMany) {
