@@ -186,9 +186,13 @@ int PacedRun::OnStatus(std::uint32_t percent) {
 }
 
 void PacedRun::Cancel() {
+    if (cancelled_) return;
     cancelled_ = true;
-    // Every pause still to come ends on its first read.
-    quantum_ = LONGLONG(1) << 50;
+    // Every pause still to come ends on its first read: a read moves time on
+    // by one whole pause (a hundred quanta), no more, so the clock does not
+    // run off the end of its range however many pauses the routine makes
+    // before it next reports and is stopped.
+    quantum_ *= 100;
     next_ = kNever;
 }
 
