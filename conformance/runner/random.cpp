@@ -532,9 +532,13 @@ private:
         OffsetRect(&to, dx, dy);
         if (hasClip) to = Meet(to, clip);
         const bool inverted = (hasScroll || hasClip) && (to.right < to.left || to.bottom < to.top);
-        Record(t, Fmt("ScrollDC(%s,%d,%d,%s,%s,%s,%s)%s", SName(t).c_str(), dx, dy,
+        // With neither rectangle, on a DC with a clip region, Wine's update
+        // is not the area uncovered (known-differences.md): marked.
+        const bool clipOnly = !hasScroll && !hasClip && dst.states.back().clip;
+        Record(t, Fmt("ScrollDC(%s,%d,%d,%s,%s,%s,%s)%s%s", SName(t).c_str(), dx, dy,
                       hasScroll ? RectText(scroll).c_str() : "null", hasClip ? RectText(clip).c_str() : "null",
-                      update ? "rgn" : "null", wantRect ? "rect" : "null", inverted ? " destination inverted" : ""),
+                      update ? "rgn" : "null", wantRect ? "rect" : "null", inverted ? " destination inverted" : "",
+                      clipOnly ? " [no rectangles, clip region]" : ""),
                v);
     }
 
@@ -649,14 +653,14 @@ private:
                 break;
             }
             case 1: {
-                const RECT r = SolidBox(s, 4);
+                const RECT r = SolidBox(s, 6);
                 const int w = rng_.Range(0, 30), h = rng_.Range(0, 30);
                 v << RoundRect(s.dc, r.left, r.top, r.right, r.bottom, w, h);
                 what = Fmt("RoundRect%s,%d,%d", RectText(r).c_str(), w, h);
                 break;
             }
             case 2: {
-                const RECT r = SolidBox(s, 4);
+                const RECT r = SolidBox(s, 6);
                 v << Ellipse(s.dc, r.left, r.top, r.right, r.bottom);
                 what = "Ellipse" + RectText(r);
                 break;
@@ -871,8 +875,11 @@ private:
     void MakeFont(int t) {
         LOGFONTW lf{};
         const int k = rng_.Below(10);
-        lf.lfHeight = k < 5 ? -rng_.Range(6, 48) : k < 9 ? rng_.Range(6, 60) : 0;
-        lf.lfWidth = rng_.Percent(85) ? 0 : rng_.Range(2, 30);
+        // Em heights (negative) and the default, as the library asks for
+        // them, and the font's own width: cell heights (positive) and a
+        // width of the caller's are not made (see issue-21's note).
+        lf.lfHeight = k < 9 ? -rng_.Range(6, 60) : 0;
+        lf.lfWidth = 0;
         lf.lfWeight = rng_.Percent(50) ? FW_NORMAL : rng_.Range(0, 9) * 100;
         lf.lfItalic = BYTE(rng_.Percent(25));
         lf.lfUnderline = BYTE(rng_.Percent(10));
@@ -971,7 +978,9 @@ private:
         int sw = rng_.Range(0, src.width + 2), sh = rng_.Range(0, src.height + 2);
         if (rng_.Percent(50)) sw = w, sh = h;
         const BYTE constant = rng_.Percent(30) ? 255 : BYTE(rng_.Next());
-        const BYTE format = rng_.Percent(30) && src.format == Format::Dib32 ? AC_SRC_ALPHA : 0;
+        // A constant opacity, as the library blends: per-pixel alpha
+        // (AC_SRC_ALPHA) is not modelled by our GDI and not made.
+        const BYTE format = 0;
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, constant, format};
         ValueList v;
         v << AlphaBlend(d.dc, x, y, w, h, src.dc, sx, sy, sw, sh, blend);

@@ -200,13 +200,14 @@ struct Still {
 };
 std::string StillsPage(const char* file, const std::string& intro, const std::vector<Still>& stills) {
     std::string html = PageHead(file, true);
-    html += "<p class=\"intro\">" + Html(intro) + "</p>\n<div class=\"tiles\">\n";
+    html += "<div class=\"bar\"><p class=\"intro\">" + Html(intro) +
+            "</p><p class=\"copied\">Copied: <output id=\"copied\"></output></p></div>\n<div class=\"tiles\">\n";
     for (const Still& s : stills) {
         html += "<figure class=\"tile\"><img src=\"" + s.file + "\" width=\"" + std::to_string(s.width) +
                 "\" height=\"" + std::to_string(s.height) + "\" loading=\"lazy\" alt=\"" + Html(s.caption) +
                 "\"><figcaption>" + Html(s.caption) + "</figcaption>" + CopyButton(s.command) + "</figure>\n";
     }
-    html += "</div>\n<p class=\"copied\">Copied: <output id=\"copied\"></output></p>\n</main>\n"
+    html += "</div>\n</main>\n"
             "<script src=\"gallery.js\"></script>\n</body>\n</html>\n";
     return html;
 }
@@ -214,7 +215,7 @@ std::string StillsPage(const char* file, const std::string& intro, const std::ve
 std::string TransitionsPage(const std::vector<const DuvFamilyInfo*>& families,
                             const std::vector<const DuvEffectInfo*>& codes, int w, int h, bool stills) {
     std::string html = PageHead("index.html", stills);
-    html += "<form class=\"filters\" role=\"search\" onsubmit=\"return false\">\n"
+    html += "<div class=\"bar\"><form class=\"filters\" role=\"search\" onsubmit=\"return false\">\n"
             "<label>Family <select id=\"family\"><option value=\"\">every family</option>";
     for (const DuvFamilyInfo* f : families)
         html += std::string("<option value=\"") + f->name + "\">" + Html(f->title) + " (" +
@@ -223,7 +224,7 @@ std::string TransitionsPage(const std::vector<const DuvFamilyInfo*>& families,
             "placeholder=\"code or words: 150, clockwise, closing\" autocomplete=\"off\"></label>\n"
             "<span id=\"count\" aria-live=\"polite\">" +
             std::to_string(codes.size()) + " codes</span>\n</form>\n"
-            "<p class=\"copied\">Copied: <output id=\"copied\"></output></p>\n";
+            "<p class=\"copied\">Copied: <output id=\"copied\"></output></p></div>\n";
     for (const DuvFamilyInfo* f : families) {
         html += std::string("<section class=\"family\" data-family=\"") + f->name + "\">\n<h2>" + Html(f->title) +
                 " <small>" + f->name + ", " + Html(RangesText(*f)) + "</small></h2>\n<div class=\"tiles\">\n";
