@@ -338,5 +338,32 @@ TEST_F(Frei0rPlugin, FramesItCannotMixComeBackAsTheFirstInput) {
     plugin.destruct(nullptr);
 }
 
+TEST_F(Frei0rPlugin, HostsThatMixInPlaceGetTheSameFrames) {
+    // The output buffer is one of the inputs: through the map (a wipe, a
+    // dissolve) and through real runs (a fade) alike, the frame is the one
+    // a separate output gets.
+    const int w = 26, h = 18, frames = 6;
+    for (const char* code : {"2001", "12005", "24000"}) {
+        SCOPED_TRACE(code);
+        f0r_instance_t separate = plugin.construct(w, h), inPlace = plugin.construct(w, h);
+        for (f0r_instance_t in : {separate, inPlace}) plugin.SetString(in, "effect", code);
+        for (int i = 1; i < frames; ++i) {
+            const Frame32 a = NoiseRgba(w, h, 40 + std::uint32_t(i)), b = NoiseRgba(w, h, 80 + std::uint32_t(i));
+            for (f0r_instance_t in : {separate, inPlace}) plugin.SetDouble(in, "progress", double(i) / (frames - 1));
+            const Frame32 want = Update(separate, a, b);
+            Frame32 first = a, second = b;
+            if (i % 2) {
+                plugin.update2(inPlace, 0, first.data(), b.data(), nullptr, first.data());
+                EXPECT_EQ(first, want) << "into the first input, frame " << i;
+            } else {
+                plugin.update2(inPlace, 0, a.data(), second.data(), nullptr, second.data());
+                EXPECT_EQ(second, want) << "into the second input, frame " << i;
+            }
+        }
+        plugin.destruct(separate);
+        plugin.destruct(inPlace);
+    }
+}
+
 }  // namespace
 }  // namespace duvivu::test
