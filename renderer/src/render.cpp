@@ -147,7 +147,19 @@ std::string PacedRun::Open(int width, int height) {
 // Each read moves virtual time on by a quantum, so a busy wait ends after a
 // fixed number of reads.
 LONGLONG PacedRun::Count() {
+    if (cancelled_) {
+        // Stopped: every pause ends on its first read.  It reads 0 and then
+        // the longest pause there is, exactly, so that the elapsed time
+        // neither wraps nor overflows however many pauses follow; the one
+        // under way when it stopped reads its own start plus that.
+        if (pauseBegins_) pauseStart_ = 0;
+        now_ = pauseBegins_ ? 0 : pauseStart_ + kLongestPause;
+        pauseBegins_ = false;
+        return now_;
+    }
     now_ += quantum_;
+    if (pauseBegins_) pauseStart_ = now_;
+    pauseBegins_ = false;
     if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
     return now_;
 }
@@ -187,8 +199,7 @@ int PacedRun::OnStatus(std::uint32_t percent) {
 
 void PacedRun::Cancel() {
     cancelled_ = true;
-    // Every pause still to come ends on its first read.
-    quantum_ = LONGLONG(1) << 50;
+    // Every pause still to come ends on its first read (see Count).
     next_ = kNever;
 }
 
