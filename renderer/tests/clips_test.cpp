@@ -436,7 +436,7 @@ TEST_F(Clips, ToolWritesVideoAndCtrlCLeavesNothing) {
     ASSERT_TRUE(WritePngFile(dir / "to.png", PatternB(kW, kH)));
     {
         const RunResult r = RunTool({"render", "-q", dir / "from.mkv", dir / "to.png", "--effect", "2000",
-                                     "--duration", "0.5", "--crf", "20", "--preset", "ultrafast", "-o",
+                                     "--duration", "0.5", "--crf", "20", "--preset", "ultrafast", "--threads", "2", "-o",
                                      dir / "out.mp4"});
         ASSERT_EQ(r.status, 0) << r.err;
         VideoContents v;

@@ -70,11 +70,13 @@ Outcome RenderClips(RenderJob& job) {
     if (IsVideoPath(job.output)) {
         EncodeOptions encode = job.encode;
         encode.overwrite = job.overwrite;
+        encode.threads = job.threads;
         r = EncodeClips(*media[0], *media[1], o, job.output, encode);
     } else {
         SinkConfig sc;
         sc.path = job.output;
         sc.overwrite = job.overwrite;
+        sc.threads = job.threads;
         sc.frameIndex = job.frame.value_or(-1);
         sc.fps = plan.fps;
         sc.width = width;

@@ -214,6 +214,7 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     sc.height = height;
     sc.paletteSources = std::move(paletteSources);
     sc.encode = job.encode;
+    sc.encode.threads = job.threads;
     sc.webpQuality = job.quality ? int(std::lround(*job.quality)) : -1;
     sc.threads = job.threads;
     if (t.edgeBarWidth > 0) sc.fixedColors.push_back(t.edgeBarColor);
@@ -382,7 +383,7 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_flag("--lossy", job.lossy, "a .webp output: lossy (quality 75) instead of lossless");
     cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
     cmd->add_option("--threads", job.threads,
-                    "threads encoding a .webp or .gif output (default 0: as many as help, a few)");
+                    "threads encoding a .webp or .gif output or a video (default 0: chosen for the machine)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }

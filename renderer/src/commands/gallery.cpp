@@ -47,7 +47,7 @@ struct GalleryJob {
     std::string sizeText = "160x90";
     long long frames = 30;
     long long jobs = 0;  // 0: every core
-    long long quality = 60;
+    long long quality = -1;  // lossless; 0..100 lossy
     bool stills = true, overwrite = false, quiet = false;
 };
 
@@ -83,7 +83,8 @@ bool WriteFrames(const std::string& path, int width, int height, double fps, int
     config.fps = fps;
     config.width = width;
     config.height = height;
-    config.webpQuality = quality;  // previews: lossy keeps 2,000 of them small
+    // Lossless previews are the smaller: a frame stores only the pixels that changed.
+    config.webpQuality = quality;
     config.threads = 1;            // the previews are made side by side already
     std::unique_ptr<FrameSink> sink = OpenSink(config, error);
     if (!sink) return false;
@@ -260,7 +261,7 @@ std::optional<Failure> Gallery(GalleryJob& g) {
     if (w > 1920 || h > 1080) return Usage("--size: previews are at most 1920x1080");
     if (g.frames < 2 || g.frames > 600) return Usage("--frames must be 2 to 600");
     if (g.jobs < 0 || g.jobs > 1024) return Usage("--jobs must be 0 (every core) to 1024");
-    if (g.quality < 0 || g.quality > 100) return Usage("--quality must be 0 to 100");
+    if (g.quality < -1 || g.quality > 100) return Usage("--quality must be 0 to 100 (or -1, lossless)");
     const int quality = int(g.quality);
     std::vector<const DuvFamilyInfo*> families;
     for (int i = 0; i < DuvFamilyCount(); ++i) {
@@ -431,7 +432,7 @@ CommandRun GalleryOptions(CLI::App& cmd) {
     cmd.add_option("--family", g->families, "only this family (may be given more than once)");
     cmd.add_option("--size", g->sizeText, "preview size WxH (default 160x90)");
     cmd.add_option("--frames", g->frames, "frames per preview, at 15 fps (default 30)");
-    cmd.add_option("--quality", g->quality, "WebP quality of the previews, 0..100 (default 60)");
+    cmd.add_option("--quality", g->quality, "lossy previews at this WebP quality, 0..100 (default: lossless)");
     cmd.add_option("-j,--jobs", g->jobs, "threads (default: every core)");
     cmd.add_flag("!--no-stills", g->stills, "leave out the pages of gradients, fills, text and shapes");
     cmd.add_flag("-y,--yes", g->overwrite, "write into DIR although it is not empty (an earlier site's files are replaced)");

@@ -121,7 +121,7 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
     c->framerate = rate;
     c->time_base = av_inv_q(rate);
     c->pix_fmt = pix;
-    c->thread_count = 0;  // as the encoder chooses, as the ffmpeg program does
+    c->thread_count = options.threads;  // 0: as the encoder chooses, as the ffmpeg program does
     const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
     const bool hd = format_.height >= 720 || format_.width >= 1280;
     if (rgb) {
