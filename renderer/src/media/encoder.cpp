@@ -1,5 +1,7 @@
 #include "encoder.h"
 
+#include "readers.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -124,6 +126,7 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
     c->thread_count = options.threads;  // 0: as the encoder chooses, as the ffmpeg program does
     const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
     const bool hd = format_.height >= 720 || format_.width >= 1280;
+    matrix_ = hd ? SWS_CS_ITU709 : SWS_CS_ITU601;
     if (rgb) {
         c->colorspace = AVCOL_SPC_RGB;
     } else {
@@ -305,6 +308,14 @@ bool Encoder::TakesDecoded() const {
 
 bool Encoder::AddDecoded(const AVFrame& f, std::int64_t index, std::string& error) {
     AVCodecContext* c = video_.get();
+    const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(AVPixelFormat(f.format));
+    const bool yuv = in && !(in->flags & AV_PIX_FMT_FLAG_RGB);
+    if (yuv && c->colorspace != AVCOL_SPC_RGB && (FrameMatrix(f) != matrix_ || FullRange(f))) {
+        // Read with another matrix or range than the file is tagged with:
+        // through B, G, R, A, as the transition's frames go.
+        if (!ToImage(f, 0, 0, decodedScale_, converted_, error)) return false;
+        return AddVideo(converted_.pixels.data(), index, error);
+    }
     if (f.format == c->pix_fmt && f.width == c->width && f.height == c->height) {
         FramePtr copy(av_frame_clone(&f));
         if (!copy) {
@@ -321,7 +332,6 @@ bool Encoder::AddDecoded(const AVFrame& f, std::int64_t index, std::string& erro
         error = "cannot convert the clip's pictures for the encoder";
         return false;
     }
-    const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(AVPixelFormat(f.format));
     if (in && (in->flags & AV_PIX_FMT_FLAG_RGB) && c->colorspace != AVCOL_SPC_RGB)
         sws_setColorspaceDetails(decodedScale_, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                                  sws_getCoefficients(c->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601),

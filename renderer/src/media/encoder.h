@@ -66,6 +66,8 @@ private:
     FifoPtr fifo_;
     std::int64_t audioPts_ = 0;
     std::vector<std::uint32_t> padded_;  // odd sides are padded for 4:2:0
+    int matrix_ = 0;                     // SWS_CS_* of a YUV output
+    Image converted_;                    // a decoded frame on its way through B, G, R, A
     bool headerWritten_ = false;
 };
 
