@@ -147,6 +147,9 @@ std::string PacedRun::Open(int width, int height) {
 // Each read moves virtual time on by a quantum, so a busy wait ends after a
 // fixed number of reads.
 LONGLONG PacedRun::Count() {
+    // A cancellation ends the pause being read out, not only the next
+    // report: the library's pauses read this clock until their time is up.
+    if (!cancelled_ && sampler_ && sampler_->Stop()) Cancel();
     now_ += quantum_;
     if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
     return now_;
