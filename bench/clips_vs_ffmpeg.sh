@@ -45,21 +45,30 @@ decode_only=$(measure ffmpeg -v error -nostdin -i "$work/a.mp4" -i "$work/b.mp4"
     -filter_complex "[0:v][1:v]concat=n=2:v=1:a=0[v]" -map "[v]" -f null -)
 read -r _ decode_cpu _ <<<"$decode_only"
 
-printf '%-22s %9s %9s %7s %8s %8s %7s %7s %7s %9s %9s %7s\n' effect wall_ours wall_ff ratio cpu_ours cpu_ff ratio \
+printf '%-24s %9s %9s %7s %8s %8s %7s %7s %7s %9s %9s %7s\n' effect wall_ours wall_ff ratio cpu_ours cpu_ff ratio \
     rss_ours rss_ff trans_ours trans_ff ratio
-for pair in "2000 wipeleft" "12005 dissolve" "5000 slideleft" "15000 circleopen"; do
-    set -- $pair
+# The last row gives both encoders 4 threads: x264 holds frames for each of
+# its threads (at 1080p about 20 MB a thread over some 180 MB), so its
+# default on a machine of many cores alone takes more than 400 MB.
+for row in "2000 wipeleft 0" "12005 dissolve 0" "5000 slideleft 0" "15000 circleopen 0" "2000 wipeleft 4"; do
+    set -- $row
+    label="$1/$2"
+    threads=()
+    if [[ $3 != 0 ]]; then
+        label+=" threads=$3"
+        threads=(-threads "$3")
+    fi
     : >"$work/errs"
     read -r ow oc om <<<"$(measure "$duvivu" render -q --stats "$work/a.mp4" "$work/b.mp4" --effect "$1" \
-        --offset 8 --duration 2 --preset $preset --crf $crf -y -o "$work/ours.mp4")"
+        --offset 8 --duration 2 --preset $preset --crf $crf --threads "$3" -y -o "$work/ours.mp4")"
     ours_trans=$(sed -n 's/.*made in \([0-9.]*\) s of CPU.*/\1/p' "$work/errs" | sort -g | head -1)
     read -r fw fc fm <<<"$(measure ffmpeg -v error -nostdin -y -i "$work/a.mp4" -i "$work/b.mp4" -filter_complex \
         "[0:v][1:v]xfade=transition=$2:duration=2:offset=8[v];[0:a][1:a]acrossfade=d=2[a]" -map "[v]" -map "[a]" \
-        -c:v libx264 -preset $preset -crf $crf -pix_fmt yuv420p -c:a aac "$work/theirs.mp4")"
+        -c:v libx264 -preset $preset -crf $crf -pix_fmt yuv420p "${threads[@]}" -c:a aac "$work/theirs.mp4")"
     read -r _ xc _ <<<"$(measure ffmpeg -v error -nostdin -i "$work/a.mp4" -i "$work/b.mp4" -filter_complex \
         "[0:v][1:v]xfade=transition=$2:duration=2:offset=8[v]" -map "[v]" -f null -)"
     ff_trans=$(awk -v a="$xc" -v b="$decode_cpu" 'BEGIN { d = a - b; printf "%.2f", (d > 0 ? d : 0) }')
-    printf '%-22s %9s %9s %7s %8s %8s %7s %7s %7s %9s %9s %7s\n' "$1/$2" "$ow" "$fw" "$(ratio "$fw" "$ow")" \
+    printf '%-24s %9s %9s %7s %8s %8s %7s %7s %7s %9s %9s %7s\n' "$label" "$ow" "$fw" "$(ratio "$fw" "$ow")" \
         "$oc" "$fc" "$(ratio "$fc" "$oc")" "$om" "$fm" "$ours_trans" "$ff_trans" "$(ratio "$ff_trans" "$ours_trans")"
 done
 echo "(seconds and MB; ratio = ffmpeg / duvivu. Goals: wall and CPU ratios >= 1, transition ratio >= 5, duvivu RSS < 400 MB)"

@@ -39,6 +39,7 @@ extern "C" {
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #define DUVIVU_F0R_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -183,9 +184,17 @@ public:
         std::lock_guard lock(mutex_);
         if (!out || !a) return;
         const bool usable = width_ > 0 && height_ > 0 && width_ <= unsigned(duvivu::kMaxSide) &&
-                            height_ <= unsigned(duvivu::kMaxSide) && b && a != out && b != out;
+                            height_ <= unsigned(duvivu::kMaxSide) && b;
         if (usable) {
             try {
+                // A host that mixes in place: the frame is gathered from a
+                // copy of the input it overwrites.
+                if (a == out || b == out) {
+                    const std::uint32_t* overwritten = a == out ? a : b;
+                    inPlace_.assign(overwritten, overwritten + std::size_t(width_) * std::size_t(height_));
+                    if (a == out) a = inPlace_.data();
+                    if (b == out) b = inPlace_.data();
+                }
                 if (changed_) {
                     changed_ = false;
                     const Transition t = Effective();
@@ -199,7 +208,7 @@ public:
             }
         }
         // Anything the transition cannot take: the first input, unchanged.
-        if (a != out) std::memmove(out, a, std::size_t(width_) * std::size_t(height_) * 4);
+        if (a != out) std::memcpy(out, a, std::size_t(width_) * std::size_t(height_) * 4);
     }
 
     double Progress(double time) const {
@@ -251,6 +260,7 @@ private:
     bool changed_ = true;
     Transition current_;  // what map_ runs
     std::unique_ptr<TransitionMap> map_;
+    std::vector<std::uint32_t> inPlace_;
 };
 
 }  // namespace

@@ -9,7 +9,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <random>
+#include <set>
 #include <thread>
 
 namespace duvivu::test {
@@ -156,6 +158,51 @@ TEST_F(Frei0rPlugin, WithADurationProgressFollowsTheHostsTime) {
     plugin.destruct(keyed);
 }
 
+// The threads of this process: a transition held between frames keeps the
+// threads its runs stand on, one started again gets new ones.
+std::set<std::string> Threads() {
+    std::set<std::string> ids;
+    for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ids.insert(e.path().filename());
+    return ids;
+}
+
+TEST_F(Frei0rPlugin, ParametersSetAgainEveryFrameKeepTheTransitionGoing) {
+    // MLT sets every parameter before every frame.  The same values must not
+    // start the transition again (each frame would then cost the transition
+    // up to it); a changed one must.
+    const int w = 32, h = 20, frames = 12;
+    f0r_instance_t in = plugin.construct(w, h);
+    auto setAll = [&](const char* grain, double progress) {
+        plugin.SetString(in, "effect", "2002");
+        plugin.SetString(in, "grain", grain);
+        plugin.SetString(in, "start", "0");
+        plugin.SetString(in, "duration", "0");
+        plugin.SetString(in, "edge-bar-width", "2");
+        plugin.SetColour(in, "edge-bar-color", 1, 0.5f, 0);
+        plugin.SetDouble(in, "transparent", 0);
+        plugin.SetColour(in, "transparent-color", 0, 0, 0);
+        plugin.SetString(in, "rop", "SRCCOPY");
+        plugin.SetString(in, "passes", "1");
+        plugin.SetDouble(in, "progress", progress);
+    };
+    const std::set<std::string> before = Threads();
+    std::set<std::string> held;
+    for (int i = 1; i < frames - 1; ++i) {
+        setAll("2", double(i) / (frames - 1));
+        Update(in, NoiseRgba(w, h, std::uint32_t(i)), NoiseRgba(w, h, 99 + std::uint32_t(i)));
+        if (i == 1) {
+            held = Threads();
+            ASSERT_GT(held.size(), before.size()) << "the runs stand on threads of their own";
+        }
+        EXPECT_EQ(Threads(), held) << "frame " << i;
+    }
+    setAll("3", 0.5);
+    Update(in, NoiseRgba(w, h, 1), NoiseRgba(w, h, 2));
+    EXPECT_NE(Threads(), held) << "a new grain starts the transition again";
+    plugin.destruct(in);
+    EXPECT_EQ(Threads(), before) << "destruct ends the runs";
+}
+
 TEST_F(Frei0rPlugin, InstancesKeepToThemselvesOnOneThreadOrMany) {
     // Two instances with different codes, asked in turn and then on four
     // threads at once, give exactly what each gives alone.
@@ -289,6 +336,33 @@ TEST_F(Frei0rPlugin, FramesItCannotMixComeBackAsTheFirstInput) {
     plugin.update2(in, 0, a.data(), a.data(), nullptr, nullptr);
     plugin.destruct(in);
     plugin.destruct(nullptr);
+}
+
+TEST_F(Frei0rPlugin, HostsThatMixInPlaceGetTheSameFrames) {
+    // The output buffer is one of the inputs: through the map (a wipe, a
+    // dissolve) and through real runs (a fade) alike, the frame is the one
+    // a separate output gets.
+    const int w = 26, h = 18, frames = 6;
+    for (const char* code : {"2001", "12005", "24000"}) {
+        SCOPED_TRACE(code);
+        f0r_instance_t separate = plugin.construct(w, h), inPlace = plugin.construct(w, h);
+        for (f0r_instance_t in : {separate, inPlace}) plugin.SetString(in, "effect", code);
+        for (int i = 1; i < frames; ++i) {
+            const Frame32 a = NoiseRgba(w, h, 40 + std::uint32_t(i)), b = NoiseRgba(w, h, 80 + std::uint32_t(i));
+            for (f0r_instance_t in : {separate, inPlace}) plugin.SetDouble(in, "progress", double(i) / (frames - 1));
+            const Frame32 want = Update(separate, a, b);
+            Frame32 first = a, second = b;
+            if (i % 2) {
+                plugin.update2(inPlace, 0, first.data(), b.data(), nullptr, first.data());
+                EXPECT_EQ(first, want) << "into the first input, frame " << i;
+            } else {
+                plugin.update2(inPlace, 0, a.data(), second.data(), nullptr, second.data());
+                EXPECT_EQ(second, want) << "into the second input, frame " << i;
+            }
+        }
+        plugin.destruct(separate);
+        plugin.destruct(inPlace);
+    }
 }
 
 }  // namespace

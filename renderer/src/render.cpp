@@ -147,11 +147,15 @@ std::string PacedRun::Open(int width, int height) {
 // Each read moves virtual time on by a quantum, so a busy wait ends after a
 // fixed number of reads.
 LONGLONG PacedRun::Count() {
+    // A cancellation ends the pause being read out, not only the next
+    // report: the library's pauses read this clock until their time is up.
+    if (!cancelled_ && sampler_ && sampler_->Stop()) Cancel();
     if (cancelled_) {
         // Stopped: every pause ends on its first read.  It reads 0 and then
         // the longest pause there is, exactly, so that the elapsed time
-        // neither wraps nor overflows however many pauses follow; the one
-        // under way when it stopped reads its own start plus that.
+        // neither wraps nor overflows however many pauses the routine makes
+        // before it next reports and is stopped; the one under way when it
+        // stopped reads its own start plus that.
         if (pauseBegins_) pauseStart_ = 0;
         now_ = pauseBegins_ ? 0 : pauseStart_ + kLongestPause;
         pauseBegins_ = false;
@@ -198,6 +202,7 @@ int PacedRun::OnStatus(std::uint32_t percent) {
 }
 
 void PacedRun::Cancel() {
+    if (cancelled_) return;
     cancelled_ = true;
     // Every pause still to come ends on its first read (see Count).
     next_ = kNever;

@@ -151,10 +151,8 @@ public:
         }
         return want_;
     }
-    bool Stop() override {
-        std::lock_guard lock(m_);
-        return stop_;
-    }
+    // Asked at every clock read: no lock, the flag is atomic.
+    bool Stop() override { return stop_.load(std::memory_order_acquire); }
 
 private:
     void Work() {
@@ -185,7 +183,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     LONGLONG want_ = kNever, at_ = -1, asked_ = -1;
-    bool held_ = false, done_ = false, stop_ = false;
+    bool held_ = false, done_ = false;
+    std::atomic<bool> stop_{false};  // set under m_ as well, for the waits
     int result_ = 1;
 };
 
@@ -240,7 +239,6 @@ struct TransitionMap::Impl {
     Transfer realTransfer;
     std::unique_ptr<detail::PacedRun> real;
     Dib realTo;
-    std::vector<std::uint32_t> scratch;
 
     std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
     bool Measure();
@@ -384,11 +382,11 @@ bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, c
     if (!realTransfer) realTransfer = detail::EffectTransfer(t, realTo);
     const std::size_t n = Pixels();
     if (order == PixelOrder::RGBA) {
-        scratch.resize(n);
-        for (std::size_t i = 0; i < n; ++i) scratch[i] = SwapRB(from[i]);
-        real->LoadFrom(scratch.data());
-        for (std::size_t i = 0; i < n; ++i) scratch[i] = SwapRB(to[i]);
-        realTo.LoadRaw(scratch.data());
+        // Straight into the bitmaps, as LoadRaw would store the B, G, R words.
+        std::uint32_t* f = real->From().bits;
+        std::uint32_t* g = realTo.bits;
+        for (std::size_t i = 0; i < n; ++i) f[i] = SwapRB(from[i]) & 0x00FFFFFFu;
+        for (std::size_t i = 0; i < n; ++i) g[i] = SwapRB(to[i]) & 0x00FFFFFFu;
     } else {
         real->LoadFrom(from);
         realTo.LoadRaw(to);

@@ -54,7 +54,13 @@ bool WriteClip(const std::string& path, const ClipSpec& spec) {
         v = OpenEncoder(fmt, AV_CODEC_ID_FFV1, vs, [&](AVCodecContext* c) {
             c->width = spec.width;
             c->height = spec.height;
-            c->pix_fmt = AV_PIX_FMT_BGR0;
+            c->pix_fmt = spec.yuv601 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR0;
+            if (spec.yuv601) {
+                c->colorspace = AVCOL_SPC_BT470BG;
+                c->color_primaries = AVCOL_PRI_BT470BG;
+                c->color_trc = AVCOL_TRC_GAMMA28;
+                c->color_range = AVCOL_RANGE_MPEG;
+            }
             c->time_base = AVRational{spec.fpsDen, spec.fpsNum};
             c->framerate = AVRational{spec.fpsNum, spec.fpsDen};
         });
@@ -73,14 +79,26 @@ bool WriteClip(const std::string& path, const ClipSpec& spec) {
     ok = ok && avio_open(&fmt->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(fmt, nullptr) >= 0;
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
+    SwsContext* toYuv = nullptr;
     for (int k = 0; ok && k < spec.frames; ++k) {
         const Image img = spec.picture(k);
         av_frame_unref(frame);
-        frame->format = AV_PIX_FMT_BGR0;
+        frame->format = spec.yuv601 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR0;
         frame->width = spec.width;
         frame->height = spec.height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
-        for (int y = 0; ok && y < spec.height; ++y)
+        if (ok && spec.yuv601) {
+            toYuv = sws_getCachedContext(toYuv, spec.width, spec.height, AV_PIX_FMT_BGR0, spec.width, spec.height,
+                                         AV_PIX_FMT_YUV444P, SWS_POINT, nullptr, nullptr, nullptr);
+            sws_setColorspaceDetails(toYuv, sws_getCoefficients(SWS_CS_ITU601), 1, sws_getCoefficients(SWS_CS_ITU601),
+                                     0, 0, 1 << 16, 1 << 16);
+            const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(img.pixels.data())};
+            const int stride[4] = {spec.width * 4};
+            sws_scale(toYuv, src, stride, 0, spec.height, frame->data, frame->linesize);
+            frame->colorspace = AVCOL_SPC_BT470BG;
+            frame->color_range = AVCOL_RANGE_MPEG;
+        }
+        for (int y = 0; ok && !spec.yuv601 && y < spec.height; ++y)
             std::memcpy(frame->data[0] + std::size_t(y) * std::size_t(frame->linesize[0]),
                         img.pixels.data() + std::size_t(y) * std::size_t(spec.width), std::size_t(spec.width) * 4);
         frame->pts = k;
@@ -105,6 +123,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec) {
     }
     if (ok && a) ok = Drain(fmt, a, as, pkt, nullptr);
     ok = ok && av_write_trailer(fmt) >= 0;
+    sws_freeContext(toYuv);
     av_frame_free(&frame);
     av_packet_free(&pkt);
     avcodec_free_context(&v);
@@ -164,6 +183,13 @@ bool ReadVideo(const std::string& path, VideoContents& out, bool keepFrames) {
             img.pixels.resize(std::size_t(img.width) * std::size_t(img.height));
             sws = sws_getCachedContext(sws, frame->width, frame->height, AVPixelFormat(frame->format), img.width,
                                        img.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+            const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+            if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB))
+                sws_setColorspaceDetails(sws,
+                                         sws_getCoefficients(frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709
+                                                                                                  : SWS_CS_ITU601),
+                                         frame->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU601), 1,
+                                         0, 1 << 16, 1 << 16);
             std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(img.pixels.data())};
             const int stride[4] = {img.width * 4};
             sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);

@@ -16,6 +16,7 @@ struct ClipSpec {
     int fpsNum = 10, fpsDen = 1;
     int frames = 0;                        // 0: no video stream
     std::function<Image(int)> picture;     // frame k's picture
+    bool yuv601 = false;                   // pictures stored as Y'CbCr 4:4:4 with BT.601's matrix (tagged so)
     double toneHz = 0, toneAmplitude = 0;  // a sine on both channels
     double soundSeconds = 0;               // 0: no sound
 };
@@ -25,7 +26,7 @@ struct VideoContents {
     std::string videoCodec, audioCodec, pixelFormat, colorPrimaries, colorSpace;
     int width = 0, height = 0;
     std::vector<double> frameTimes;  // seconds, in presentation order
-    std::vector<Image> frames;       // when asked for
+    std::vector<Image> frames;       // when asked for (read with the matrix the file is tagged with)
     double audioSeconds = 0;         // decoded samples / rate
     int sampleRate = 0, channels = 0;
 };

@@ -333,6 +333,45 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
     for (const std::string& name : dir.List()) EXPECT_NE(name[0], '.') << name;  // no temporary left
 }
 
+// An HD clip stored with BT.601's matrix goes into a file tagged BT.709: the
+// frames that pass as decoded and the transition's frames alike keep their
+// colours for a player that reads the tags.
+TEST_F(Clips, ColoursSurviveAnotherMatrix) {
+    static constexpr std::uint32_t kColour = 0xFF20C040u;
+    ClipSpec s;
+    s.width = 1280;
+    s.height = 720;
+    s.frames = 4;
+    s.yuv601 = true;
+    s.picture = [](int) {
+        Image img;
+        img.width = 1280;
+        img.height = 720;
+        img.pixels.assign(std::size_t(1280) * 720, kColour);
+        return img;
+    };
+    auto clip = OpenClip(dir / "hd601.mkv", s);
+    ASSERT_TRUE(clip);
+    ClipOptions o;
+    o.transition.effect = 2000;
+    o.offset = 0.1;
+    o.duration = 0.2;
+    const std::string out = dir / "out.mp4";
+    EncodeOptions e;
+    e.preset = "ultrafast";
+    const ClipResult r = EncodeClips(*clip, *clip, o, out, e);
+    ASSERT_TRUE(r.ok()) << r.error;
+    VideoContents v;
+    ASSERT_TRUE(ReadVideo(out, v, true));
+    EXPECT_EQ(v.colorSpace, "bt709");
+    ASSERT_EQ(v.frames.size(), 5u);  // 1 + 4
+    Image want;
+    want.width = 1280;
+    want.height = 720;
+    want.pixels.assign(std::size_t(1280) * 720, kColour);
+    for (std::size_t k = 0; k < v.frames.size(); ++k) EXPECT_LT(MeanDifference(v.frames[k], want), 2.0) << k;
+}
+
 // The API: progress over every output frame; a callback that says stop, or
 // the cancel flag (in the middle of the transition, with the effect's
 // threads at work), ends the run at once, and a file being written is not
@@ -436,7 +475,7 @@ TEST_F(Clips, ToolWritesVideoAndCtrlCLeavesNothing) {
     ASSERT_TRUE(WritePngFile(dir / "to.png", PatternB(kW, kH)));
     {
         const RunResult r = RunTool({"render", "-q", dir / "from.mkv", dir / "to.png", "--effect", "2000",
-                                     "--duration", "0.5", "--crf", "20", "--preset", "ultrafast", "-o",
+                                     "--duration", "0.5", "--crf", "20", "--preset", "ultrafast", "--threads", "2", "-o",
                                      dir / "out.mp4"});
         ASSERT_EQ(r.status, 0) << r.err;
         VideoContents v;

@@ -148,6 +148,20 @@ async function main() {
     tool([...parts.slice(1), '--size', '64x36', '--duration', '0.2'], { cwd: work });
     check(fs.statSync(path.join(work, '15001.webp')).size > 0, 'the copied command renders 15001.webp');
 
+    // Far down the page the copied command stays in view.
+    await page.fill('#search', '');
+    await page.selectOption('#family', '');
+    const last = page.locator('.tile').last();
+    await last.scrollIntoViewIfNeeded();
+    await last.locator('button.copy').click();
+    const lastCode = await last.getAttribute('data-code');
+    const field = await page.evaluate(() => {
+      const r = document.getElementById('copied').getBoundingClientRect();
+      return { value: document.getElementById('copied').value, top: r.top, bottom: r.bottom, height: innerHeight };
+    });
+    check(field.value === `duvivu render --effect ${lastCode} -o ${lastCode}.webp` && field.top >= 0 &&
+      field.bottom <= field.height, `the last tile's command (${lastCode}) shows in view`);
+
     // A screenshot of the page as a user sees it, for the log.
     await page.fill('#search', '');
     await page.selectOption('#family', '');

@@ -245,6 +245,45 @@ TEST(TextOutTest, MonochromeTextTakesTheOtherIndexFromTheBackground) {
     }
 }
 
+// Underline and strikeout: rows across the whole run in the text colour,
+// centred on the font's positions (DejaVu Sans; rows relative to the first
+// row below the baseline, as Wine draws them).
+TEST(TextOutTest, UnderlineAndStrikeoutRows) {
+    struct Case {
+        LONG height;
+        bool strike;
+        int first, last;
+    };
+    const Case cases[] = {{-20, false, 0, 0},   {-20, true, -5, -5},   {-27, false, 1, 1},   {-27, true, -7, -7},
+                          {-41, false, 0, 1},   {-41, true, -12, -11}, {-55, false, 0, 1},   {-55, true, -15, -13}};
+    const COLORREF white = RGB(255, 255, 255);
+    for (const Case& c : cases) {
+        TextCanvas t(120, 100, white);
+        LOGFONTW lf{};
+        lf.lfHeight = c.height;
+        lf.lfUnderline = !c.strike;
+        lf.lfStrikeOut = c.strike;
+        const char16_t face[] = u"DejaVu Sans";
+        for (int i = 0; face[i]; ++i) lf.lfFaceName[i] = WCHAR(face[i]);
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(t.c.dc, f);
+        ExtTextOutW(t.c.dc, 10, 10, 0, nullptr, W(u"    "), 4, nullptr);
+        TEXTMETRICW tm{};
+        GetTextMetricsW(t.c.dc, &tm);
+        SIZE size{};
+        GetTextExtentPoint32W(t.c.dc, W(u"    "), 4, &size);
+        const RECT ink = t.Ink(white);
+        const int baseline = 10 + tm.tmAscent;
+        EXPECT_EQ(ink.top - baseline, c.first) << c.height << " " << c.strike;
+        EXPECT_EQ(ink.bottom - 1 - baseline, c.last) << c.height << " " << c.strike;
+        EXPECT_EQ(ink.left, 10);
+        EXPECT_EQ(ink.right, 10 + size.cx);
+        EXPECT_EQ(t.c.Color(12, ink.top), RGB(0, 0, 0));
+        SelectObject(t.c.dc, old);
+        DeleteObject(f);
+    }
+}
+
 // ETO_OPAQUE fills the rectangle with the background colour, ETO_CLIPPED
 // and the DC's clip region keep every pixel inside them.
 TEST(TextOutTest, OptionsAndClipKeepInside) {

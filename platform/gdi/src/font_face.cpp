@@ -242,6 +242,19 @@ void FillMetrics(Font& f, const LOGFONTW& lf) {
     tm.tmItalic = (face->style_flags & FT_STYLE_FLAG_ITALIC) ? 255 : 0;
     tm.tmUnderlined = lf.lfUnderline ? 255 : 0;
     tm.tmStruckOut = lf.lfStrikeOut ? 255 : 0;
+    // The strokes centre on the font's positions (the post table's
+    // underline, OS/2's strikeout) scaled and rounded, as many rows as the
+    // scaled thickness (at least one), the extra half above the centre.
+    const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+    auto scaled = [&](long v) { return v >= 0 ? Scale(v, f.ppem, upem) : -Scale(-v, f.ppem, upem); };
+    f.underline = lf.lfUnderline != 0;
+    f.strikeOut = lf.lfStrikeOut != 0;
+    const long ulPos = post ? post->underlinePosition : -(upem / 10), ulThick = post ? post->underlineThickness : upem / 20;
+    f.underlineRows = std::max<LONG>(1, scaled(ulThick));
+    f.underlineTop = -scaled(ulPos) - f.underlineRows / 2;
+    const long stPos = os2 ? os2->yStrikeoutPosition : upem / 4, stThick = os2 ? os2->yStrikeoutSize : upem / 20;
+    f.strikeRows = std::max<LONG>(1, scaled(stThick));
+    f.strikeTop = -scaled(stPos) - f.strikeRows / 2;
     // TMPF_FIXED_PITCH set means variable pitch; TMPF_VECTOR | TMPF_TRUETYPE for outline fonts.
     tm.tmPitchAndFamily = BYTE(FamilyBits(face, os2) | 0x04 | 0x02 | (FT_IS_FIXED_WIDTH(face) ? 0 : 0x01));
     tm.tmCharSet = ANSI_CHARSET;

@@ -65,6 +65,10 @@ struct Font {
     TEXTMETRICW tm{};
     std::u16string faceName;  // what GetTextFaceW reports
     int escapement = 0;       // tenths of a degree
+    // Underline and strikeout strokes, when the font has them: the first
+    // row's offset below the baseline (negative: above) and the rows.
+    bool underline = false, strikeOut = false;
+    int underlineTop = 0, underlineRows = 1, strikeTop = 0, strikeRows = 1;
     // Grey glyphs, or binary ones: NONANTIALIASED_QUALITY, or a size whose
     // gasp entry asks for no grey (Liberation Sans from 9 to 17 pixels).
     bool antialiased = true;

@@ -665,6 +665,16 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
         pen += text::Advance(*font, ch, p.binary && !turned);
         p.Glyph(g, ox, oy);
     }
+    // Underline and strikeout: rows under the whole run in the text colour
+    // (level text only).
+    if (!turned && (font->underline || font->strikeOut)) {
+        if (font->underline)
+            FillRect(*dst, *clip, MakeRect(bx, Clamp30((long long)by + font->underlineTop), width, font->underlineRows),
+                     textPixel);
+        if (font->strikeOut)
+            FillRect(*dst, *clip, MakeRect(bx, Clamp30((long long)by + font->strikeTop), width, font->strikeRows),
+                     textPixel);
+    }
     return TRUE;
 }
 

@@ -119,6 +119,7 @@ struct EncodeOptions {
     int crf = -1;                   // -1: the encoder's default for us (H.264 18, VP9 32)
     std::string preset;             // the encoder's preset (libx264: ultrafast ... veryslow; default veryfast)
     std::string pixelFormat = "yuv420p";
+    int threads = 0;  // the encoder's threads; 0: as it chooses for the machine (each one holds frames of its own)
     bool overwrite = false;
 };
 

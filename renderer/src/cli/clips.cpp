@@ -70,11 +70,13 @@ Outcome RenderClips(RenderJob& job) {
     if (IsVideoPath(job.output)) {
         EncodeOptions encode = job.encode;
         encode.overwrite = job.overwrite;
+        encode.threads = job.threads;
         r = EncodeClips(*media[0], *media[1], o, job.output, encode);
     } else {
         SinkConfig sc;
         sc.path = job.output;
         sc.overwrite = job.overwrite;
+        sc.threads = job.threads;
         sc.frameIndex = job.frame.value_or(-1);
         sc.fps = plan.fps;
         sc.width = width;
@@ -92,15 +94,16 @@ Outcome RenderClips(RenderJob& job) {
         r = RunClips(*media[0], *media[1], o, [&](const Frame& f) { return sink->Add(f, sinkError); });
         bar.Clear();
         if (Interrupted()) return Failure{kExitInterrupted, "interrupted; nothing written"};
-        if (!sinkError.empty()) return Failure{kExitFailure, "cannot write '" + job.output + "': " + sinkError};
-        if (r.ok() && !sink->Finish(r.frames, error))
-            return Failure{kExitFailure, "cannot write '" + job.output + "': " + error};
+        if (!sinkError.empty()) return WriteFailure(job.output, sinkError);
+        if (r.ok() && !sink->Finish(r.frames, error)) return WriteFailure(job.output, error);
     }
     bar.Clear();
     if (Interrupted()) return Failure{kExitInterrupted, "interrupted; nothing written"};
     if (!r.error.empty()) {
         if (r.refused && IsVideoPath(job.output) && r.error[0] == '\'') return Usage("cannot write " + r.error);
-        return Failure{r.refused ? kExitUsage : kExitFailure, r.error};
+        // A clip that stops decoding or an output that cannot be written:
+        // bad input and unwritable outputs both end with status 2.
+        return Failure{kExitUsage, r.error};
     }
     if (r.cancelled) return Failure{kExitInterrupted, "interrupted; nothing written"};
     if (job.stats)

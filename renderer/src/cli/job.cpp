@@ -113,6 +113,8 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
         if (const std::string refused = RefusedCodeMessage(t.effect); !refused.empty()) return Usage(refused);
     }
     if (t.passes < 1 || t.passes > 1024) return Usage("--passes must be 1 to 1024");
+    // A pause of hours per step is no animation anyone waits for.
+    if (t.delay > 60000) return Usage("--delay must be 0 to 60000 milliseconds");
     if (auto f = CheckEffectArguments(job)) return f;
     if (!(job.timing.fps > 0) || job.timing.fps > 1000) return Usage("--fps must be above 0 and at most 1000");
     if (job.durationGiven && (!(job.timing.duration > 0) || job.timing.duration > 3600))
@@ -214,6 +216,7 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     sc.height = height;
     sc.paletteSources = std::move(paletteSources);
     sc.encode = job.encode;
+    sc.encode.threads = job.threads;
     sc.webpQuality = job.quality ? int(std::lround(*job.quality)) : -1;
     sc.threads = job.threads;
     if (t.edgeBarWidth > 0) sc.fixedColors.push_back(t.edgeBarColor);
@@ -232,13 +235,10 @@ std::optional<Failure> Output(RenderJob& job, int width, int height, std::vector
     const Result r = run(job.timing, [&](const Frame& f) { return sink->Add(f, sinkError); });
     bar.Clear();
     if (!r.error.empty()) return Failure{kExitFailure, r.error};
-    if (!sinkError.empty()) return Failure{kExitFailure, "cannot write '" + job.output + "': " + sinkError};
+    if (!sinkError.empty()) return WriteFailure(job.output, sinkError);
     if (gInterrupted.load()) return Failure{kExitInterrupted, "interrupted; nothing written"};
     if (r.libraryResult != ResultSuccess) return Refused(what, r.libraryResult);
-    if (!sink->Finish(r.frames, error)) {
-        const bool exists = error.find("exists") != std::string::npos || error.rfind("no frame", 0) == 0;
-        return Failure{exists ? kExitUsage : kExitFailure, "cannot write '" + job.output + "': " + error};
-    }
+    if (!sink->Finish(r.frames, error)) return WriteFailure(job.output, error);
     if (gInterrupted.load()) return Failure{kExitInterrupted, "interrupted"};
     if (!job.quiet && ::isatty(2) && job.output != "-")
         std::fprintf(stderr, "duvivu: wrote %s: %lld frames, %.2f s\n", job.output.c_str(), (long long)r.frames,
@@ -382,7 +382,7 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_flag("--lossy", job.lossy, "a .webp output: lossy (quality 75) instead of lossless");
     cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
     cmd->add_option("--threads", job.threads,
-                    "threads encoding a .webp or .gif output (default 0: as many as help, a few)");
+                    "threads encoding a .webp or .gif output or a video (default 0: chosen for the machine)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }

@@ -35,7 +35,7 @@ struct RenderJob {
     EncodeOptions encode;  // video outputs
     std::optional<double> quality;  // .webp outputs: lossy at this quality (--lossy: 75); lossless without
     bool lossy = false;
-    int threads = 0;  // threads encoding a .webp or .gif output; 0: as many as help
+    int threads = 0;  // threads encoding a .webp or .gif output or a video; 0: chosen for the machine
     bool overwrite = false, quiet = false;
     // render: what transparent pixels and the bands around a contained
     // picture show.

@@ -24,6 +24,12 @@ struct Failure {
 
 inline Failure Usage(std::string message) { return {kExitUsage, std::move(message)}; }
 
+// An output that could not be written (a full disk, a file too large, an
+// encoder that failed): exit status 2, as for an unwritable output.
+inline Failure WriteFailure(const std::string& output, const std::string& why) {
+    return {kExitUsage, "cannot write '" + output + "': " + why};
+}
+
 // What a command ends with: nothing, or the failure.
 using Outcome = std::optional<Failure>;
 

@@ -100,7 +100,7 @@ std::optional<Failure> Demo(const std::string& dir, RenderJob& base, const std::
     std::string error;
     if (!out.Create(index, error) || !WriteAll(out.fd(), html.data(), html.size(), error) || !out.Close(error) ||
         !out.Commit(true, error))
-        return Failure{kExitFailure, "cannot write '" + index + "': " + error};
+        return WriteFailure(index, error);
     std::printf("%s: %zu transitions and %zu drawings\n", index.c_str(), codes.size(), std::size(kDrawn));
     return std::nullopt;
 }

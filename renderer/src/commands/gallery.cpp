@@ -47,7 +47,7 @@ struct GalleryJob {
     std::string sizeText = "160x90";
     long long frames = 30;
     long long jobs = 0;  // 0: every core
-    long long quality = 60;
+    long long quality = -1;  // lossless; 0..100 lossy
     bool stills = true, overwrite = false, quiet = false;
 };
 
@@ -83,7 +83,8 @@ bool WriteFrames(const std::string& path, int width, int height, double fps, int
     config.fps = fps;
     config.width = width;
     config.height = height;
-    config.webpQuality = quality;  // previews: lossy keeps 2,000 of them small
+    // Lossless previews are the smaller: a frame stores only the pixels that changed.
+    config.webpQuality = quality;
     config.threads = 1;            // the previews are made side by side already
     std::unique_ptr<FrameSink> sink = OpenSink(config, error);
     if (!sink) return false;
@@ -200,13 +201,14 @@ struct Still {
 };
 std::string StillsPage(const char* file, const std::string& intro, const std::vector<Still>& stills) {
     std::string html = PageHead(file, true);
-    html += "<p class=\"intro\">" + Html(intro) + "</p>\n<div class=\"tiles\">\n";
+    html += "<div class=\"bar\"><p class=\"intro\">" + Html(intro) +
+            "</p><p class=\"copied\">Copied: <output id=\"copied\"></output></p></div>\n<div class=\"tiles\">\n";
     for (const Still& s : stills) {
         html += "<figure class=\"tile\"><img src=\"" + s.file + "\" width=\"" + std::to_string(s.width) +
                 "\" height=\"" + std::to_string(s.height) + "\" loading=\"lazy\" alt=\"" + Html(s.caption) +
                 "\"><figcaption>" + Html(s.caption) + "</figcaption>" + CopyButton(s.command) + "</figure>\n";
     }
-    html += "</div>\n<p class=\"copied\">Copied: <output id=\"copied\"></output></p>\n</main>\n"
+    html += "</div>\n</main>\n"
             "<script src=\"gallery.js\"></script>\n</body>\n</html>\n";
     return html;
 }
@@ -214,7 +216,7 @@ std::string StillsPage(const char* file, const std::string& intro, const std::ve
 std::string TransitionsPage(const std::vector<const DuvFamilyInfo*>& families,
                             const std::vector<const DuvEffectInfo*>& codes, int w, int h, bool stills) {
     std::string html = PageHead("index.html", stills);
-    html += "<form class=\"filters\" role=\"search\" onsubmit=\"return false\">\n"
+    html += "<div class=\"bar\"><form class=\"filters\" role=\"search\" onsubmit=\"return false\">\n"
             "<label>Family <select id=\"family\"><option value=\"\">every family</option>";
     for (const DuvFamilyInfo* f : families)
         html += std::string("<option value=\"") + f->name + "\">" + Html(f->title) + " (" +
@@ -223,7 +225,7 @@ std::string TransitionsPage(const std::vector<const DuvFamilyInfo*>& families,
             "placeholder=\"code or words: 150, clockwise, closing\" autocomplete=\"off\"></label>\n"
             "<span id=\"count\" aria-live=\"polite\">" +
             std::to_string(codes.size()) + " codes</span>\n</form>\n"
-            "<p class=\"copied\">Copied: <output id=\"copied\"></output></p>\n";
+            "<p class=\"copied\">Copied: <output id=\"copied\"></output></p></div>\n";
     for (const DuvFamilyInfo* f : families) {
         html += std::string("<section class=\"family\" data-family=\"") + f->name + "\">\n<h2>" + Html(f->title) +
                 " <small>" + f->name + ", " + Html(RangesText(*f)) + "</small></h2>\n<div class=\"tiles\">\n";
@@ -259,7 +261,7 @@ std::optional<Failure> Gallery(GalleryJob& g) {
     if (w > 1920 || h > 1080) return Usage("--size: previews are at most 1920x1080");
     if (g.frames < 2 || g.frames > 600) return Usage("--frames must be 2 to 600");
     if (g.jobs < 0 || g.jobs > 1024) return Usage("--jobs must be 0 (every core) to 1024");
-    if (g.quality < 0 || g.quality > 100) return Usage("--quality must be 0 to 100");
+    if (g.quality < -1 || g.quality > 100) return Usage("--quality must be 0 to 100 (or -1, lossless)");
     const int quality = int(g.quality);
     std::vector<const DuvFamilyInfo*> families;
     for (int i = 0; i < DuvFamilyCount(); ++i) {
@@ -430,7 +432,7 @@ CommandRun GalleryOptions(CLI::App& cmd) {
     cmd.add_option("--family", g->families, "only this family (may be given more than once)");
     cmd.add_option("--size", g->sizeText, "preview size WxH (default 160x90)");
     cmd.add_option("--frames", g->frames, "frames per preview, at 15 fps (default 30)");
-    cmd.add_option("--quality", g->quality, "WebP quality of the previews, 0..100 (default 60)");
+    cmd.add_option("--quality", g->quality, "lossy previews at this WebP quality, 0..100 (default: lossless)");
     cmd.add_option("-j,--jobs", g->jobs, "threads (default: every core)");
     cmd.add_flag("!--no-stills", g->stills, "leave out the pages of gradients, fills, text and shapes");
     cmd.add_flag("-y,--yes", g->overwrite, "write into DIR although it is not empty (an earlier site's files are replaced)");

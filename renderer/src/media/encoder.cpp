@@ -1,5 +1,7 @@
 #include "encoder.h"
 
+#include "readers.h"
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/opt.h>
@@ -121,9 +123,10 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
     c->framerate = rate;
     c->time_base = av_inv_q(rate);
     c->pix_fmt = pix;
-    c->thread_count = 0;  // as the encoder chooses, as the ffmpeg program does
+    c->thread_count = options.threads;  // 0: as the encoder chooses, as the ffmpeg program does
     const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
     const bool hd = format_.height >= 720 || format_.width >= 1280;
+    matrix_ = hd ? SWS_CS_ITU709 : SWS_CS_ITU601;
     if (rgb) {
         c->colorspace = AVCOL_SPC_RGB;
     } else {
@@ -183,16 +186,45 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
         error = "out of memory";
         return false;
     }
-    scale_.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, pix, SWS_BICUBIC, nullptr,
-                                nullptr, nullptr));
+    scale_.reset(NewScale());
     if (!scale_) {
         error = "cannot convert pictures to " + options.pixelFormat;
         return false;
     }
-    if (!rgb)
-        sws_setColorspaceDetails(scale_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                 sws_getCoefficients(hd ? SWS_CS_ITU709 : SWS_CS_ITU601), 0, 0, 1 << 16, 1 << 16);
     return true;
+}
+
+SwsContext* Encoder::NewScale() const {
+    const AVCodecContext* c = video_.get();
+    SwsContext* s = sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, c->pix_fmt, SWS_BICUBIC,
+                                   nullptr, nullptr, nullptr);
+    if (s && c->colorspace != AVCOL_SPC_RGB)
+        sws_setColorspaceDetails(s, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(matrix_), 0, 0,
+                                 1 << 16, 1 << 16);
+    return s;
+}
+
+std::shared_ptr<const AVFrame> Encoder::Convert(const std::uint32_t* pixels, std::string& error) {
+    const AVCodecContext* c = video_.get();
+    std::shared_ptr<AVFrame> f(av_frame_alloc(), [](AVFrame* g) { av_frame_free(&g); });
+    if (!f) {
+        error = "out of memory";
+        return nullptr;
+    }
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    f->colorspace = c->colorspace;
+    f->color_range = c->color_range;
+    if (!convertScale_) convertScale_.reset(NewScale());
+    if (!convertScale_ || av_frame_get_buffer(f.get(), 0) < 0) {
+        error = "out of memory";
+        return nullptr;
+    }
+    const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {c->width * 4, 0, 0, 0};
+    sws_scale(convertScale_.get(), src, srcStride, 0, c->height, f->data, f->linesize);
+    return f;
 }
 
 bool Encoder::OpenAudio(const std::string& ext, std::string& error) {
@@ -305,6 +337,14 @@ bool Encoder::TakesDecoded() const {
 
 bool Encoder::AddDecoded(const AVFrame& f, std::int64_t index, std::string& error) {
     AVCodecContext* c = video_.get();
+    const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(AVPixelFormat(f.format));
+    const bool yuv = in && !(in->flags & AV_PIX_FMT_FLAG_RGB);
+    if (yuv && c->colorspace != AVCOL_SPC_RGB && (FrameMatrix(f) != matrix_ || FullRange(f))) {
+        // Read with another matrix or range than the file is tagged with:
+        // through B, G, R, A, as the transition's frames go.
+        if (!ToImage(f, 0, 0, decodedScale_, converted_, error)) return false;
+        return AddVideo(converted_.pixels.data(), index, error);
+    }
     if (f.format == c->pix_fmt && f.width == c->width && f.height == c->height) {
         FramePtr copy(av_frame_clone(&f));
         if (!copy) {
@@ -321,7 +361,6 @@ bool Encoder::AddDecoded(const AVFrame& f, std::int64_t index, std::string& erro
         error = "cannot convert the clip's pictures for the encoder";
         return false;
     }
-    const AVPixFmtDescriptor* in = av_pix_fmt_desc_get(AVPixelFormat(f.format));
     if (in && (in->flags & AV_PIX_FMT_FLAG_RGB) && c->colorspace != AVCOL_SPC_RGB)
         sws_setColorspaceDetails(decodedScale_, sws_getCoefficients(SWS_CS_DEFAULT), 1,
                                  sws_getCoefficients(c->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709 : SWS_CS_ITU601),

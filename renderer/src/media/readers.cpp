@@ -100,7 +100,15 @@ bool Receive(AVFormatContext* fmt, AVCodecContext* codec, int stream, AVPacket* 
     }
 }
 
-int SwsColorspace(const AVFrame& f) {
+bool IsPictureFormat(const AVFormatContext* fmt, const std::string& path) {
+    const std::string name = fmt->iformat ? fmt->iformat->name : "";
+    const bool imageDemuxer = name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0);
+    return imageDemuxer && path.find('%') == std::string::npos;
+}
+
+}  // namespace
+
+int FrameMatrix(const AVFrame& f) {
     switch (f.colorspace) {
     case AVCOL_SPC_BT709: return SWS_CS_ITU709;
     case AVCOL_SPC_BT470BG:
@@ -113,7 +121,11 @@ int SwsColorspace(const AVFrame& f) {
     }
 }
 
-// f converted to B, G, R, A at width x height (its own size when 0).
+bool FullRange(const AVFrame& f) {
+    return f.color_range == AVCOL_RANGE_JPEG || f.format == AV_PIX_FMT_YUVJ420P || f.format == AV_PIX_FMT_YUVJ422P ||
+           f.format == AV_PIX_FMT_YUVJ444P;
+}
+
 bool ToImage(const AVFrame& f, int width, int height, SwsContext*& cache, Image& out, std::string& error) {
     out.width = width > 0 ? width : f.width;
     out.height = height > 0 ? height : f.height;
@@ -128,9 +140,7 @@ bool ToImage(const AVFrame& f, int width, int height, SwsContext*& cache, Image&
     }
     const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(f.format));
     if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
-        const bool full = f.color_range == AVCOL_RANGE_JPEG || f.format == AV_PIX_FMT_YUVJ420P ||
-                          f.format == AV_PIX_FMT_YUVJ422P || f.format == AV_PIX_FMT_YUVJ444P;
-        sws_setColorspaceDetails(cache, sws_getCoefficients(SwsColorspace(f)), full ? 1 : 0,
+        sws_setColorspaceDetails(cache, sws_getCoefficients(FrameMatrix(f)), FullRange(f) ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
@@ -140,14 +150,6 @@ bool ToImage(const AVFrame& f, int width, int height, SwsContext*& cache, Image&
     for (std::uint32_t& p : out.pixels) p |= 0xFF000000u;
     return true;
 }
-
-bool IsPictureFormat(const AVFormatContext* fmt, const std::string& path) {
-    const std::string name = fmt->iformat ? fmt->iformat->name : "";
-    const bool imageDemuxer = name == "image2" || (name.size() > 5 && name.compare(name.size() - 5, 5, "_pipe") == 0);
-    return imageDemuxer && path.find('%') == std::string::npos;
-}
-
-}  // namespace
 
 bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::string& error) {
     InputPtr input;

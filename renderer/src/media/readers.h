@@ -18,6 +18,13 @@ namespace duvivu::media {
 // when there is no decodable video.
 bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::string& error);
 
+// The matrix (an SWS_CS_* value) a decoded YUV frame is read with: its tag,
+// else BT.709 from 720 lines up and BT.601 below; and whether it is full range.
+int FrameMatrix(const AVFrame& f);
+bool FullRange(const AVFrame& f);
+// f converted to B, G, R, A (opaque) at width x height (its own size when 0).
+bool ToImage(const AVFrame& f, int width, int height, SwsContext*& cache, Image& out, std::string& error);
+
 // Pictures of one size, handed out again once their last holder lets go, so
 // that a run does not map and zero fresh pages for every frame.  Get may be
 // called from any thread; a picture comes with an earlier frame's pixels.
