@@ -195,6 +195,18 @@ private:
         if (std::abs(r.bottom - r.top) < min) r.bottom = r.top + min + rng_.Below(15);
         return r;
     }
+    // Boxes of ellipses no more than 21 pixels across are kept to one and a
+    // half times as long: Wine's pixels for longer ones depend on where
+    // the box is (known-differences.md).
+    static RECT NotNarrow(RECT r) {
+        const int w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
+        const int narrow = std::min(w, h), limit = narrow * 3 / 2;
+        if (narrow <= 21 && std::max(w, h) > limit) {
+            if (w > h) r.right = r.left + (r.right > r.left ? limit : -limit);
+            else r.bottom = r.top + (r.bottom > r.top ? limit : -limit);
+        }
+        return r;
+    }
     COLORREF Color() {
         const int k = rng_.Below(20);
         if (k < 10) return kBaseColors[rng_.Below(16)];
@@ -208,6 +220,7 @@ private:
     }
     static bool UsesP(DWORD rop) { const int i = (rop >> 16) & 0xFF; return ((i >> 4) & 0x0F) != (i & 0x0F); }
     static bool UsesS(DWORD rop) { const int i = (rop >> 16) & 0xFF; return ((i >> 2) & 0x33) != (i & 0x33); }
+    static bool UsesD(DWORD rop) { const int i = (rop >> 16) & 0xFF; return ((i >> 1) & 0x55) != (i & 0x55); }
     DWORD Rop(bool withSource, const Target& dst) {
         static const DWORD common[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, SRCERASE, NOTSRCCOPY, NOTSRCERASE,
                                        MERGECOPY, MERGEPAINT, PATCOPY, PATPAINT, PATINVERT, DSTINVERT, BLACKNESS,
@@ -331,11 +344,14 @@ private:
         const Surface& src = *targets_[std::size_t(s)].surface;
         const Surface& d = *dst.surface;
         const bool noSource = rng_.Percent(5);
-        const DWORD rop = Rop(!noSource, dst);
+        DWORD rop = Rop(!noSource, dst);
         int x = Coord(d.width), y = Coord(d.height);
         int w = rng_.Range(0, d.width + 4), h = rng_.Range(0, d.height + 4);
         int sx = Coord(src.width), sy = Coord(src.height);
         int sw = rng_.Range(0, src.width + 4), sh = rng_.Range(0, src.height + 4);
+        // Wine copies within one monochrome bitmap to the right wrongly
+        // for some widths (known-differences.md).
+        if (s == t && FormatBits(d.format) == 1 && x > sx && UsesS(rop)) std::swap(x, sx);
         if (stretch) {
             if (rng_.Percent(20)) w = -w;
             if (rng_.Percent(20)) h = -h;
@@ -353,17 +369,42 @@ private:
             if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
             if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
         }
-        // Wine copies within one monochrome bitmap to the right wrongly
-        // for some widths (known-differences.md).
-        if (s == t && FormatBits(d.format) == 1 && x > sx && UsesS(rop)) std::swap(x, sx);
+        // Within one bitmap, over itself, Wine combines pattern, source and
+        // destination wrongly (conformance/probes/same_surface_rop.cpp):
+        // such operations keep the pattern out.
+        if (s == t && !noSource && UsesP(rop) && UsesS(rop) && UsesD(rop)) {
+            auto span = [](int from, int extent) {
+                return extent >= 0 ? std::pair<int, int>{from, from + extent} : std::pair<int, int>{from + extent + 1, from + 1};
+            };
+            const auto [dx0, dx1] = span(x, w);
+            const auto [dy0, dy1] = span(y, h);
+            const auto [sx0, sx1] = span(sx, stretch ? sw : w);
+            const auto [sy0, sy1] = span(sy, stretch ? sh : h);
+            if (dx0 < sx1 && sx0 < dx1 && dy0 < sy1 && sy0 < dy1) rop = SRCINVERT;
+        }
         ValueList v;
         std::string what;
         HDC srcDc = noSource ? nullptr : src.dc;
         const std::string from = noSource ? "null" : SName(s);
         if (stretch) {
-            v << StretchBlt(d.dc, x, y, w, h, srcDc, sx, sy, sw, sh, rop);
+            const BOOL ok = StretchBlt(d.dc, x, y, w, h, srcDc, sx, sy, sw, sh, rop);
             what = Fmt("StretchBlt(%s,%d,%d,%d,%d,%s,%d,%d,%d,%d,%08X)", SName(t).c_str(), x, y, w, h, from.c_str(),
                        sx, sy, sw, sh, unsigned(rop));
+            // Wine answers FALSE for some stretches of a source rectangle
+            // partly outside its bitmap (known-differences.md): their answer
+            // is a record of its own, marked; the picture is compared.
+            auto partly = [](int from, int extent, int limit) {
+                const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
+                return extent != 0 && (lo < 0 || hi >= limit) && hi >= 0 && lo < limit;
+            };
+            if (!noSource && (partly(sx, sw, src.width) || partly(sy, sh, src.height))) {
+                Record(t, what, v);
+                ValueList answer;
+                answer << ok;
+                Record(t, "StretchBlt answer [source partly outside]", answer);
+                return;
+            }
+            v << ok;
         } else {
             v << BitBlt(d.dc, x, y, w, h, srcDc, sx, sy, rop);
             what = Fmt("BitBlt(%s,%d,%d,%d,%d,%s,%d,%d,%08X)", SName(t).c_str(), x, y, w, h, from.c_str(), sx, sy,
@@ -654,13 +695,19 @@ private:
             }
             case 1: {
                 const RECT r = SolidBox(s, 6);
-                const int w = rng_.Range(0, 30), h = rng_.Range(0, 30);
+                int w = rng_.Range(0, 30);
+                const int h = rng_.Range(0, 30);
+                // Wine's brush leaks past the pen's outline for corners 3, 4
+                // and 6 pixels across (conformance/probes/round_rect_corner.cpp):
+                // such corners are made 5 across.
+                const int across = std::min<int>(w, std::abs(r.right - r.left));
+                if (across == 3 || across == 4 || across == 6) w = 5;
                 v << RoundRect(s.dc, r.left, r.top, r.right, r.bottom, w, h);
                 what = Fmt("RoundRect%s,%d,%d", RectText(r).c_str(), w, h);
                 break;
             }
             case 2: {
-                const RECT r = SolidBox(s, 6);
+                const RECT r = NotNarrow(SolidBox(s, 6));
                 v << Ellipse(s.dc, r.left, r.top, r.right, r.bottom);
                 what = "Ellipse" + RectText(r);
                 break;
@@ -751,13 +798,7 @@ private:
             // Not so small that its pixels are one rectangle, nor tall and
             // narrow, where Wine's pixels depend on the box's position
             // (known-differences.md).
-            RECT r = SolidBox(s, 5);
-            const int w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
-            const int narrow = std::min(w, h), limit = narrow * 3 / 2;
-            if (narrow <= 21 && std::max(w, h) > limit) {
-                if (w > h) r.right = r.left + (r.right > r.left ? limit : -limit);
-                else r.bottom = r.top + (r.bottom > r.top ? limit : -limit);
-            }
+            const RECT r = NotNarrow(SolidBox(s, 5));
             made = CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateEllipticRgn" + RectText(r);
         } else {

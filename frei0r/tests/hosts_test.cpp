@@ -65,7 +65,10 @@ std::vector<Frame32> ReadFrames(const std::string& path) {
 std::uint32_t SwapRB(std::uint32_t p) { return (p & 0xFF00FF00u) | (p >> 16 & 0xFFu) | (p & 0xFFu) << 16; }
 
 // The renderer's frames, in R, G, B, A words, from red to blue.
-std::vector<Frame32> RendererFrames(const Transition& t, std::int64_t frames) {
+std::vector<Frame32> RendererFrames(int effect, int grain, std::int64_t frames) {
+    Transition t;
+    t.effect = effect;
+    t.grain = grain;
     Image a{kW, kH, Frame32(std::size_t(kW) * kH, SwapRB(kRed))}, b{kW, kH, Frame32(std::size_t(kW) * kH, SwapRB(kBlue))};
     Timing timing;
     timing.fps = 25;
@@ -113,10 +116,7 @@ TEST(Frei0rHosts, MeltPutsTheTransitionBetweenTwoClips) {
     ASSERT_EQ(status, 0) << log;
     const std::vector<Frame32> frames = ReadFrames(dir / "out.rgba");
     ASSERT_EQ(frames.size(), 40u) << log;
-    Transition t;
-    t.effect = 2001;
-    t.grain = 3;
-    const std::vector<Frame32> want = RendererFrames(t, 10);
+    const std::vector<Frame32> want = RendererFrames(2001, 3, 10);
     ASSERT_EQ(want.size(), 10u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         if (i < 10) {
@@ -152,10 +152,7 @@ TEST(Frei0rHosts, GStreamerMakesItAMixerElement) {
     ASSERT_EQ(status, 0) << log;
     const std::vector<Frame32> frames = ReadFrames(dir / "out.rgba");
     ASSERT_EQ(frames.size(), 3u) << log;
-    Transition t;
-    t.effect = 5001;
-    t.grain = 5;
-    const std::vector<Frame32> want = RendererFrames(t, 3);
+    const std::vector<Frame32> want = RendererFrames(5001, 5, 3);
     EXPECT_TRUE(AllOf(frames[0], kRed));
     EXPECT_EQ(frames[1], want[1]);
     EXPECT_GT(CountOf(frames[1], kRed), 0u);

@@ -151,10 +151,8 @@ public:
         }
         return want_;
     }
-    bool Stop() override {
-        std::lock_guard lock(m_);
-        return stop_;
-    }
+    // Asked at every clock read: no lock, the flag is atomic.
+    bool Stop() override { return stop_.load(std::memory_order_acquire); }
 
 private:
     void Work() {
@@ -185,7 +183,8 @@ private:
     std::mutex m_;
     std::condition_variable cv_;
     LONGLONG want_ = kNever, at_ = -1, asked_ = -1;
-    bool held_ = false, done_ = false, stop_ = false;
+    bool held_ = false, done_ = false;
+    std::atomic<bool> stop_{false};  // set under m_ as well, for the waits
     int result_ = 1;
 };
 

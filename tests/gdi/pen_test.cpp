@@ -582,6 +582,33 @@ TEST(ShapePens, ShapeCallsAreRecordedWithTheirCoordinates) {
 // On a monochrome bitmap a pen takes one of the two colours whole while a
 // solid brush of the same colour is dithered (measured: RGB(20, 30, 200) with
 // a yellowish background colour draws a black pen).
+// A pie drawn from a box partly above or left of the surface is the same
+// picture as one moved by an even offset into it: the centre is rounded
+// down for negative coordinates too (Wine).
+TEST(ShapePens, PiesAreTheSameWhereverTheirBoxIs) {
+    struct Case {
+        int l, t, r, b, x1, y1, x2, y2;
+    };
+    const Case cases[] = {{0, -41, 21, 16, 9, -41, 9, 16}, {-24, -2, 17, 12, 17, 4, -24, 4}, {-9, -7, 6, 10, -2, -7, -9, 0}};
+    for (const Case& c : cases) {
+        Canvas a, b;
+        raster_test::MakeDib(a, 90, 120, 32);
+        raster_test::MakeDib(b, 90, 120, 32);
+        for (Canvas* k : {&a, &b}) {
+            PatBlt(k->dc, 0, 0, 90, 120, WHITENESS);
+            SelectObject(k->dc, GetStockObject(BLACK_PEN));
+            SelectObject(k->dc, GetStockObject(GRAY_BRUSH));
+        }
+        const int dx = 40, dy = 60;
+        EXPECT_TRUE(Pie(a.dc, c.l, c.t, c.r, c.b, c.x1, c.y1, c.x2, c.y2));
+        EXPECT_TRUE(Pie(b.dc, c.l + dx, c.t + dy, c.r + dx, c.b + dy, c.x1 + dx, c.y1 + dy, c.x2 + dx, c.y2 + dy));
+        int differing = 0;
+        for (int y = 0; y + dy < 120; ++y)
+            for (int x = 0; x + dx < 90; ++x) differing += a.Color(x, y) != b.Color(x + dx, y + dy);
+        EXPECT_EQ(differing, 0) << c.l << "," << c.t;
+    }
+}
+
 TEST(ShapePens, PensOnMonochromeAreNotDithered) {
     Canvas c;
     raster_test::MakeMono(c, 20, 12);

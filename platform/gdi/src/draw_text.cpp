@@ -38,10 +38,10 @@
 // Placement.  Lines step down by tmHeight (plus tmExternalLeading with
 // DT_EXTERNALLEADING); a centred line starts at (left + right - width) / 2,
 // a right-aligned one at right - width; a single line is moved to
-// top + height / 2 - lineHeight / 2 by DT_VCENTER (each half truncated) or
-// to bottom - lineHeight by DT_BOTTOM.  Drawing stops after the line that
-// reaches below the rectangle unless DT_NOCLIP; DT_CALCRECT measures every
-// line and draws none.  The result is the bottom of the last line less the
+// top + height / 2 - tmHeight / 2 by DT_VCENTER (each half truncated) or
+// to bottom - tmHeight by DT_BOTTOM, the external leading left out.
+// Drawing stops after the line that reaches below the rectangle unless
+// DT_NOCLIP; DT_CALCRECT measures every line and draws none.  The result is the bottom of the last line less the
 // rectangle's top (1 where that is 0).
 #include "text.h"
 
@@ -339,10 +339,12 @@ int DrawTextW(HDC dc, const WCHAR* str, int count, RECT* rect, UINT format) {
         widest = std::max(widest, line.width);
         Coord lineY = y;
         if (single) {
+            // Placed by the text's own height; the external leading only
+            // follows the line.
             if (format & DT_VCENTER) {
-                lineY = rc.top + (Coord(rc.bottom) - rc.top) / 2 - lineHeight / 2;
+                lineY = rc.top + (Coord(rc.bottom) - rc.top) / 2 - Coord(tm.tmHeight) / 2;
             } else if (format & DT_BOTTOM) {
-                lineY = rc.bottom - lineHeight;
+                lineY = rc.bottom - Coord(tm.tmHeight);
             }
         }
         y = lineY + lineHeight;

@@ -273,7 +273,9 @@ Region EllipseRim(const Box& b) { return FrameOf(EllipseCoverage(b.left, b.top, 
 // rim.  (All measured, for radials through the rim's top, bottom, left and
 // right pixels on boxes of every parity.)
 std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
-    const POINT c{LONG(((long long)b.left + b.right) / 2), LONG(((long long)b.top + b.bottom) / 2)};
+    // Rounded down, also where the sum is negative.
+    auto floorHalf = [](long long sum) { return LONG(sum >= 0 ? sum / 2 : -((-sum + 1) / 2)); };
+    const POINT c{floorHalf((long long)b.left + b.right), floorHalf((long long)b.top + b.bottom)};
     const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
     struct Vec {
         long long x, y;  // y pointing up: a positive cross product turns counter-clockwise
