@@ -266,6 +266,15 @@ inline constexpr std::int64_t kMaxArea = 1 << 16;
 inline constexpr std::int64_t kMaxSteps = 4096;
 
 
+// An extent beyond kMaxExtent folded into one below 257, keeping its sign.
+inline constexpr std::int32_t kMaxExtent = 4096;
+inline std::int32_t CapExtent(std::int32_t v) { return v > kMaxExtent || v < -kMaxExtent ? v % 257 : v; }
+// The same for a rectangle's right and bottom edges.
+inline void CapRect(RECT& r) {
+    r.right = std::int32_t(std::uint32_t(r.left) + std::uint32_t(CapExtent(std::int32_t(std::uint32_t(r.right) - std::uint32_t(r.left)))));
+    r.bottom = std::int32_t(std::uint32_t(r.top) + std::uint32_t(CapExtent(std::int32_t(std::uint32_t(r.bottom) - std::uint32_t(r.top)))));
+}
+
 // Folds a rectangle of more than kMaxArea pixels into a smaller one.
 inline void CapExtents(std::int32_t& width, std::int32_t& height) {
     if (width > 0 && height > 0 && std::int64_t(width) * height > kMaxArea) {

@@ -16,6 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gdi::RECT rect, backRect;
     const gdi::RECT* r = in.RectOrNull(rect);
     const gdi::RECT* br = in.RectOrNull(backRect);
+    // The shape is composed on surfaces of its rectangle's size, however
+    // little of it the DC shows: extents beyond kMaxExtent are folded, so a
+    // shape a billion pixels tall is not drawn row by row.  Positions stay
+    // anywhere.
+    fuzz::CapRect(rect);
+    fuzz::CapRect(backRect);
     const gdi::COLORREF backColor = in.Color(), brushColor = in.Color(), penColor = in.Color();
     const std::uint32_t backStyle = in.Unsigned(4), brushStyle = in.Unsigned(8), penStyle = in.Unsigned(8);
     const std::int32_t penWidth = in.Int(8);

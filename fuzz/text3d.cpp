@@ -16,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     gdi::RECT rect;
     const gdi::RECT* r = in.RectOrNull(rect);
     const std::uint32_t flags = in.Bool() ? in.Below(12) | (in.Bool() ? 0u : std::uint32_t(in.Byte()) << 8) : in.U32();
-    const std::int32_t offsetX = in.Int(8), offsetY = in.Int(8), angle = in.Int(3600);
+    // The extruded styles draw one copy of the text per pixel of offset:
+    // offsets beyond kMaxExtent are folded (the copies are in proportion
+    // to what was asked, whatever part of them the DC shows).
+    const std::int32_t offsetX = fuzz::CapExtent(in.Int(8)), offsetY = fuzz::CapExtent(in.Int(8)),
+                       angle = in.Int(3600);
     const gdi::COLORREF text = in.Color(), high = in.Color(), shadow = in.Color();
     const gdi::HDC patternDC = withPattern ? pattern.dc() : nullptr;
     const std::u16string wide = in.Text(24);

@@ -40,11 +40,24 @@ bool DrawBevelBand(HDC dc, const RECT& r, std::int32_t n, COLORREF topLeft, COLO
     // Wide: the rectangle may be up to 2^32 across once its bands have
     // inverted it.  A ring that fits (w, h >= 1) has corners in range.
     const std::int64_t W = std::int64_t(r.right) - r.left, H = std::llabs(std::int64_t(r.bottom) - r.top);
-    for (std::int32_t k = 0; k < n; ++k) {
+    // Ring k covers the edge of (left + k, top + k) .. (right - k, top + H - k).
+    // Only the rings from the first that is not wholly inside the clip box to
+    // the last that reaches it can show; the others are skipped, so that a
+    // band a billion rings wide on a small surface costs what it shows.
+    RECT box;
+    const int complexity = GetClipBox(dc, &box);
+    if (complexity == ERROR || complexity == NULLREGION) return true;
+    const std::int64_t L = r.left, T = r.top, R = L + W, B = T + H;
+    const std::int64_t inside = std::min({box.left - L - 1, box.top - T - 1, R - 1 - box.right, B - 1 - box.bottom});
+    const std::int64_t reach =
+        std::min({std::int64_t(box.right) - L, R - box.left, std::int64_t(box.bottom) - T, B - box.top});
+    const std::int64_t first = std::max<std::int64_t>(0, inside + 1), last = std::min<std::int64_t>(n, reach);
+    for (std::int64_t k = first; k < last; ++k) {
         const std::int64_t w = W - 2 * std::int64_t(k), h = H - 2 * std::int64_t(k);
         if (w < 1 || h < 1) break;  // every later ring is smaller still
         if (w > INT32_MAX || h > INT32_MAX) continue;  // a ring no DC can hold: it lies outside every surface
-        if (!DrawBevelRect(dc, r.left + k, r.top + k, std::int32_t(w), std::int32_t(h), topLeft, bottomRight))
+        if (!DrawBevelRect(dc, std::int32_t(L + k), std::int32_t(T + k), std::int32_t(w), std::int32_t(h), topLeft,
+                           bottomRight))
             return false;
     }
     return true;

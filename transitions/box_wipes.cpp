@@ -10,8 +10,10 @@
 namespace duv {
 namespace {
 
+// Wide: with a grain near the end of int the outward boxes reach more than
+// 2^31 past the rectangle.
 struct Box {
-    int l, t, r, b;
+    std::int64_t l, t, r, b;
     bool Empty() const { return !(l < r && t < b); }
 };
 
@@ -59,10 +61,10 @@ void OutwardFrame(const EffectBltContext& c, Box box, int g) {
 
 // Stepping over a frame without drawing it.
 Box SkipFrame(Box box, int g) {
-    box.t += int(std::min<std::int64_t>(g, std::int64_t(box.b) - box.t));
-    box.b -= int(std::min<std::int64_t>(g, std::int64_t(box.b) - box.t));
-    box.l += int(std::min<std::int64_t>(g, std::int64_t(box.r) - box.l));
-    box.r -= int(std::min<std::int64_t>(g, std::int64_t(box.r) - box.l));
+    box.t += std::min<std::int64_t>(g, box.b - box.t);
+    box.b -= std::min<std::int64_t>(g, box.b - box.t);
+    box.l += std::min<std::int64_t>(g, box.r - box.l);
+    box.r -= std::min<std::int64_t>(g, box.r - box.l);
     return box;
 }
 
@@ -76,7 +78,7 @@ struct OutwardBoxes {
     std::int64_t Inset(int j) const { return std::int64_t(e0) - std::int64_t(j) * g; }
     bool Used(int j) const { return Inset(j) > -g; }
     Box Of(int j) const {
-        const int e = int(Inset(j));
+        const std::int64_t e = Inset(j);
         return {e, e, W - e, H - e};
     }
     std::uint32_t Steps() const { return std::uint32_t((std::int64_t(e0) + 2 * std::int64_t(g) - 1) / g); }

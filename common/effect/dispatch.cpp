@@ -143,7 +143,11 @@ bool DispatchRow::ChecksSpeed(std::int32_t code) const {
     return code >= traits.checksSpeed.first && code <= traits.checksSpeed.last;
 }
 
-EffectCode CodeOf(const DispatchRow& row, std::int32_t effect) { return {effect - row.base, DigitsOf(row, effect)}; }
+// The offset wraps as 32-bit arithmetic does: only the plain copy's row
+// takes codes far from its base (every unknown one), and it reads no offset.
+EffectCode CodeOf(const DispatchRow& row, std::int32_t effect) {
+    return {std::int32_t(std::uint32_t(effect) - std::uint32_t(row.base)), DigitsOf(row, effect)};
+}
 
 Digits DigitsOf(const DispatchRow& row, std::int32_t effect) {
     Digits d;

@@ -21,6 +21,7 @@ using gdi::LONGLONG;
 
 constexpr LONGLONG kFrequency = 1'000'000'000;  // virtual nanoseconds
 constexpr LONGLONG kNever = LLONG_MAX;
+constexpr LONGLONG kLongestPause = LONGLONG(0xFFFFFFFF) * 1'000'000;  // 2^32 - 1 ms, the most a pause asks
 
 // How far the transition's clock runs when it is paced: the virtual time of
 // its last clock read; for a transition that never pauses, one unit per
@@ -99,7 +100,11 @@ public:
     int Pass() const { return pass_; }
 
 private:
-    LONGLONG Frequency() override { return kFrequency; }
+    // A pause begins by asking the frequency; its first read is its start.
+    LONGLONG Frequency() override {
+        pauseBegins_ = true;
+        return kFrequency;
+    }
     LONGLONG Count() override;
     static int StatusThunk(std::uint32_t percent, std::uintptr_t user);
     int OnStatus(std::uint32_t percent);
@@ -112,6 +117,8 @@ private:
     Dib from_, screen_;
     Sampler* sampler_ = nullptr;
     LONGLONG now_ = 0, next_ = kNever, quantum_ = 1;
+    bool pauseBegins_ = false;
+    LONGLONG pauseStart_ = 0;
     Span::Clock clock_ = Span::Pauses;
     bool dryRun_ = false, cancelled_ = false;
     std::int64_t reports_ = 0, copies_ = 0;

@@ -150,7 +150,20 @@ LONGLONG PacedRun::Count() {
     // A cancellation ends the pause being read out, not only the next
     // report: the library's pauses read this clock until their time is up.
     if (!cancelled_ && sampler_ && sampler_->Stop()) Cancel();
+    if (cancelled_) {
+        // Stopped: every pause ends on its first read.  It reads 0 and then
+        // the longest pause there is, exactly, so that the elapsed time
+        // neither wraps nor overflows however many pauses the routine makes
+        // before it next reports and is stopped; the one under way when it
+        // stopped reads its own start plus that.
+        if (pauseBegins_) pauseStart_ = 0;
+        now_ = pauseBegins_ ? 0 : pauseStart_ + kLongestPause;
+        pauseBegins_ = false;
+        return now_;
+    }
     now_ += quantum_;
+    if (pauseBegins_) pauseStart_ = now_;
+    pauseBegins_ = false;
     if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
     return now_;
 }
@@ -191,11 +204,7 @@ int PacedRun::OnStatus(std::uint32_t percent) {
 void PacedRun::Cancel() {
     if (cancelled_) return;
     cancelled_ = true;
-    // Every pause still to come ends on its first read: a read moves time on
-    // by one whole pause (a hundred quanta), no more, so the clock does not
-    // run off the end of its range however many pauses the routine makes
-    // before it next reports and is stopped.
-    quantum_ *= 100;
+    // Every pause still to come ends on its first read (see Count).
     next_ = kNever;
 }
 

@@ -162,6 +162,19 @@ TEST(RenderApi, CancelStopsAtOnce) {
     EXPECT_TRUE(RunTransition(a, b, t, timing, [](const Frame&) { return true; }).cancelled);
     timing.cancel = nullptr;
     EXPECT_TRUE(RunTransition(a, b, t, timing, [](const Frame&) { return true; }).ok());
+
+    // Stopped in the middle of pauses of 49 days between thousands of cells
+    // that report nothing, the rest still end at once.
+    t.effect = 12005;
+    t.delay = 0xFFFFFFF0u;
+    Timing own;
+    own.duration = 0;  // the library's own clock
+    own.fps = 1000;
+    const Image c = PatternA(400, 300), d = PatternB(400, 300);
+    seen = 0;
+    const Result stopped = RunTransition(c, d, t, own, [&](const Frame&) { return ++seen < 3; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(seen, 3);
 }
 
 // WebP stills are read by libwebp, alpha composed over black as for PNG;

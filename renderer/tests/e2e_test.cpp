@@ -567,6 +567,29 @@ TEST_F(RendererTool, InterruptLeavesNothing) {
     EXPECT_TRUE(fs::is_empty(outDir));
 }
 
+// The same while encoder threads are at work on a WebP or a GIF.
+TEST_F(RendererTool, InterruptStopsTheEncoders) {
+    for (const char* name : {"a.webp", "a.gif"}) {
+        SCOPED_TRACE(name);
+        const std::string outDir = dir / (std::string("out-") + name);
+        fs::create_directory(outDir);
+        std::vector<std::string> all = {DUVIVU_EXE, "render", "-q", "--size", "640x360", "--fps", "60",
+                                        "--duration", "60", "-o", outDir + "/" + name};
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        kill(pid, SIGINT);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 130);
+        EXPECT_TRUE(fs::is_empty(outDir));
+    }
+}
+
 // Frames are streamed: a run ten times as long needs no more memory, and a
 // 1080p run stays within the two pictures plus four frames.
 TEST_F(RendererTool, FramesAreStreamed) {

@@ -91,12 +91,30 @@ void AddBand(std::vector<RECT>& out, POINT a, POINT b, int w, const RECT* bounds
 Region WideStroke(std::span<const POINT> points, bool closed, int width, const RECT* bounds) {
     std::vector<RECT> rows;
     const std::size_t n = points.size();
+    // Blots and bands wholly outside bounds are not made: a curve of
+    // millions of vertices costs only those near what it can show.  Each
+    // lies within a pen's width of its vertices.
+    const auto shows = [&](POINT a, POINT b) {
+        if (!bounds) return true;
+        const long long reach = width + 1;
+        return std::min<long long>(a.x, b.x) - reach < bounds->right &&
+               std::max<long long>(a.x, b.x) + reach > bounds->left &&
+               std::min<long long>(a.y, b.y) - reach < bounds->bottom &&
+               std::max<long long>(a.y, b.y) + reach > bounds->top;
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        AddBlot(rows, points[i], width);
+        if (shows(points[i], points[i])) AddBlot(rows, points[i], width);
         if (i + 1 < n || (closed && n > 1)) {
             const POINT a = points[i], b = points[(i + 1) % n];
-            if (a.x != b.x || a.y != b.y) AddBand(rows, a, b, width, bounds);
+            if ((a.x != b.x || a.y != b.y) && shows(a, b)) AddBand(rows, a, b, width, bounds);
         }
+    }
+    if (bounds) {  // only what lies within bounds is ever drawn
+        std::erase_if(rows, [&](RECT& r) {
+            r = RECT{std::max(r.left, bounds->left), std::max(r.top, bounds->top), std::min(r.right, bounds->right),
+                     std::min(r.bottom, bounds->bottom)};
+            return r.left >= r.right || r.top >= r.bottom;
+        });
     }
     return Region::FromRects(rows);
 }

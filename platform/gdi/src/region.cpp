@@ -343,8 +343,12 @@ Region Region::FromRects(std::span<const RECT> rects) {
     for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
         const LONG y0 = edges[k], y1 = edges[k + 1];
         std::erase_if(active, [y0](const RECT& r) { return r.bottom <= y0; });
-        for (; next < sorted.size() && sorted[next].top == y0; ++next)
-            active.insert(std::upper_bound(active.begin(), active.end(), sorted[next], byLeft), sorted[next]);
+        // The rectangles that start here come in order of left already:
+        // merged in at once, so that a slice thick with overlapping
+        // rectangles costs its size, not its size squared.
+        const std::size_t held = active.size();
+        for (; next < sorted.size() && sorted[next].top == y0; ++next) active.push_back(sorted[next]);
+        std::inplace_merge(active.begin(), active.begin() + std::ptrdiff_t(held), active.end(), byLeft);
         if (active.empty()) continue;
         out.BeginBand(y0, y1);
         for (const RECT& r : active) out.AddSpan(r.left, r.right);

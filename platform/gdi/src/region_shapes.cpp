@@ -27,6 +27,7 @@
 #include "shape_fill.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -84,7 +85,9 @@ detail::Region detail::EllipseCoverage(int left, int top, int right, int bottom)
     if (top > bottom) std::swap(top, bottom);
     const long long w = (long long)right - left, h = (long long)bottom - top;
     if (w <= 2 || h <= 2) {
-        const int r = right - 1, b = bottom - 1;
+        // Held at INT_MIN: a box at the very end of int covers nothing there.
+        const int r = int(std::max<long long>((long long)right - 1, INT_MIN));
+        const int b = int(std::max<long long>((long long)bottom - 1, INT_MIN));
         return detail::Region::FromRect(std::min(left, r), std::min(top, b), std::max(left, r), std::max(top, b));
     }
     const long long W = w - 1, H = h - 1, A = W - 1, B = H - 1;

@@ -27,6 +27,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -51,16 +52,22 @@ void BuildAxis(Axis& a, int dstExt, int srcX, int srcExt, int limit, bool keepLa
     std::vector<int> vFirst(std::size_t(dw), 0), vLast(std::size_t(dw), -1);
     if (dw >= sw) {
         for (int i = 0; i < dw; ++i) {
-            const std::int64_t num = std::int64_t(2 * i + 1) * sw;
+            const std::int64_t num = (2 * std::int64_t(i) + 1) * sw;
             const int v = int((num + 2 * std::int64_t(dw) - 1) / (2 * std::int64_t(dw))) - 1;
             vFirst[std::size_t(i)] = vLast[std::size_t(i)] = v;
         }
     } else {
         // Shrinking to one pixel drops the last source pixel, unless either
-        // extent is mirrored.
+        // extent is mirrored.  Only the virtual pixels that exist (below) are
+        // visited: the others are dropped from every range anyway, and a
+        // source extent of billions would otherwise be walked pixel by pixel.
         const int count = dw == 1 && dstExt > 0 && srcExt > 0 ? sw - 1 : sw;
-        for (int v = 0; v < count; ++v) {
-            const std::int64_t num = std::int64_t(2 * v + 1) * dw;
+        const std::int64_t exist0 = sign > 0 ? -std::int64_t(srcX) : std::int64_t(srcX) - (limit - 1);
+        const std::int64_t exist1 = sign > 0 ? std::int64_t(limit) - 1 - srcX : std::int64_t(srcX);
+        const int from = int(std::clamp<std::int64_t>(exist0, 0, count));
+        const int to = int(std::clamp<std::int64_t>(exist1 + 1, from, count));
+        for (int v = from; v < to; ++v) {
+            const std::int64_t num = (2 * std::int64_t(v) + 1) * dw;
             const int i = int((num + 2 * std::int64_t(sw) - 1) / (2 * std::int64_t(sw))) - 1;
             if (i < 0 || i >= dw) continue;
             if (vLast[std::size_t(i)] < 0) vFirst[std::size_t(i)] = v;
@@ -68,14 +75,10 @@ void BuildAxis(Axis& a, int dstExt, int srcX, int srcExt, int limit, bool keepLa
         }
     }
     // Virtual pixels that exist: actual = srcX + sign * v in [0, limit).
-    int vMin, vMax;
-    if (sign > 0) {
-        vMin = -srcX;
-        vMax = limit - 1 - srcX;
-    } else {
-        vMin = srcX - (limit - 1);
-        vMax = srcX;
-    }
+    // (Held within int: -INT_MIN and the like lie outside every range.)
+    const auto held = [](std::int64_t v) { return int(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX)); };
+    const int vMin = held(sign > 0 ? -std::int64_t(srcX) : std::int64_t(srcX) - (limit - 1));
+    const int vMax = held(sign > 0 ? std::int64_t(limit) - 1 - srcX : std::int64_t(srcX));
     a.lo.assign(std::size_t(dw), 0);
     a.hi.assign(std::size_t(dw), -1);
     a.pick.assign(std::size_t(dw), 0);
@@ -474,6 +477,8 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     Dc* src = LookupDc(hsrc);
     if (!src) return FALSE;
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
+    // An extent of INT_MIN has no size in int (2^31 pixels, mirrored): refused.
+    if (width == INT_MIN || height == INT_MIN || srcWidth == INT_MIN || srcHeight == INT_MIN) return FALSE;
     if (width == srcWidth && height == srcHeight) {
         // Same size, same direction: a BitBlt (negative extents flip both sides alike).
         long long dx = x, dy = y, sx = srcX, sy = srcY, w = width, h = height;

@@ -31,6 +31,8 @@ using media::AudioReader;
 using media::VideoReader;
 using media::Picture;
 using PictureCallback = std::function<bool(const Picture&, std::int64_t index, double time)>;
+// Turns a transition frame into the encoder's own picture, on the effect's thread.
+using FrameConverter = std::function<std::shared_ptr<const AVFrame>(const std::uint32_t* pixels, std::string& error)>;
 
 // Two frames a queue: enough to keep every stage busy, and 1080p BGRA frames
 // are 8 MB each.
@@ -152,8 +154,8 @@ class Pipeline {
 public:
     // passThrough: frames nothing draws on may stay as they were decoded.
     Pipeline(const ClipPlan& plan, const ClipOptions& options, bool passThrough,
-             std::shared_ptr<media::ImagePool> pool)
-        : plan_(plan), options_(options), passThrough_(passThrough), pool_(std::move(pool)) {}
+             std::shared_ptr<media::ImagePool> pool, const FrameConverter* convert)
+        : plan_(plan), options_(options), passThrough_(passThrough), pool_(std::move(pool)), convert_(convert) {}
     ~Pipeline() { Stop(); }
 
     void Start(Pictures& from, Pictures& to) {
@@ -240,7 +242,14 @@ private:
                     transitionSeconds_ += map->stats().taggedCpuSeconds;
                     map.reset();
                 }
-                out = Picture{std::move(frame), nullptr};
+                if (convert_) {
+                    std::string why;
+                    std::shared_ptr<const AVFrame> converted = (*convert_)(frame->pixels.data(), why);
+                    if (!converted) return Fail("the encoder: " + why);
+                    out = Picture{nullptr, std::move(converted)};
+                } else {
+                    out = Picture{std::move(frame), nullptr};
+                }
             }
             if (!out || !outQueue_.Push(std::move(*out))) break;
         }
@@ -251,6 +260,7 @@ private:
     const ClipOptions& options_;
     const bool passThrough_;
     const std::shared_ptr<media::ImagePool> pool_;
+    const FrameConverter* convert_;
     BoundedQueue<Picture> fromQueue_{kQueueFrames}, toQueue_{kQueueFrames}, outQueue_{kQueueFrames};
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
@@ -354,8 +364,10 @@ bool PlanClips(const Media& from, const Media& to, const ClipOptions& o, ClipPla
 namespace {
 
 // The run: every output picture to onPicture, in order, the sound between.
+// With passThrough, frames nothing draws on come as they were decoded and
+// the transition's frames through convert.
 ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& options, bool passThrough,
-                       const PictureCallback& onPicture, const AudioCallback& onAudio) {
+                       const FrameConverter* convert, const PictureCallback& onPicture, const AudioCallback& onAudio) {
     ClipResult res;
     res.refused = true;
     ClipPlan plan;
@@ -376,7 +388,7 @@ ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& op
     if (plan.audio && !sound.Open(from, to, plan, res.error)) return res;
     res.refused = false;
 
-    Pipeline pipeline(plan, options, passThrough, pool);
+    Pipeline pipeline(plan, options, passThrough, pool, passThrough ? convert : nullptr);
     pipeline.Start(a, b);
     std::vector<float> samples;
     const auto cancelled = [&] { return options.cancel && options.cancel->load(std::memory_order_relaxed); };
@@ -430,7 +442,7 @@ ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& op
 ClipResult RunClips(const Media& from, const Media& to, const ClipOptions& options, const FrameCallback& onFrame,
                     const AudioCallback& onAudio) {
     return RunPipeline(
-        from, to, options, false,
+        from, to, options, false, nullptr,
         [&](const Picture& p, std::int64_t k, double time) {
             Frame f;
             f.pixels = p.image->pixels.data();
@@ -462,8 +474,11 @@ ClipResult EncodeClips(const Media& from, const Media& to, const ClipOptions& op
         return res;
     }
     std::string why;
+    const FrameConverter convert = [&encoder](const std::uint32_t* pixels, std::string& error) {
+        return encoder.Convert(pixels, error);
+    };
     res = RunPipeline(
-        from, to, options, encoder.TakesDecoded(),
+        from, to, options, encoder.TakesDecoded(), &convert,
         [&](const Picture& p, std::int64_t k, double) {
             return p.decoded ? encoder.AddDecoded(*p.decoded, k, why) : encoder.AddVideo(p.image->pixels.data(), k, why);
         },

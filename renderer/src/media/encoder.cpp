@@ -186,16 +186,45 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
         error = "out of memory";
         return false;
     }
-    scale_.reset(sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, pix, SWS_BICUBIC, nullptr,
-                                nullptr, nullptr));
+    scale_.reset(NewScale());
     if (!scale_) {
         error = "cannot convert pictures to " + options.pixelFormat;
         return false;
     }
-    if (!rgb)
-        sws_setColorspaceDetails(scale_.get(), sws_getCoefficients(SWS_CS_DEFAULT), 1,
-                                 sws_getCoefficients(hd ? SWS_CS_ITU709 : SWS_CS_ITU601), 0, 0, 1 << 16, 1 << 16);
     return true;
+}
+
+SwsContext* Encoder::NewScale() const {
+    const AVCodecContext* c = video_.get();
+    SwsContext* s = sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, c->pix_fmt, SWS_BICUBIC,
+                                   nullptr, nullptr, nullptr);
+    if (s && c->colorspace != AVCOL_SPC_RGB)
+        sws_setColorspaceDetails(s, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(matrix_), 0, 0,
+                                 1 << 16, 1 << 16);
+    return s;
+}
+
+std::shared_ptr<const AVFrame> Encoder::Convert(const std::uint32_t* pixels, std::string& error) {
+    const AVCodecContext* c = video_.get();
+    std::shared_ptr<AVFrame> f(av_frame_alloc(), [](AVFrame* g) { av_frame_free(&g); });
+    if (!f) {
+        error = "out of memory";
+        return nullptr;
+    }
+    f->format = c->pix_fmt;
+    f->width = c->width;
+    f->height = c->height;
+    f->colorspace = c->colorspace;
+    f->color_range = c->color_range;
+    if (!convertScale_) convertScale_.reset(NewScale());
+    if (!convertScale_ || av_frame_get_buffer(f.get(), 0) < 0) {
+        error = "out of memory";
+        return nullptr;
+    }
+    const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {c->width * 4, 0, 0, 0};
+    sws_scale(convertScale_.get(), src, srcStride, 0, c->height, f->data, f->linesize);
+    return f;
 }
 
 bool Encoder::OpenAudio(const std::string& ext, std::string& error) {

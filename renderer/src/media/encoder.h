@@ -10,6 +10,7 @@
 #include "av.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     bool AddDecoded(const AVFrame& frame, std::int64_t index, std::string& error);
     // True when the encoder's sides are the output's (no padding for 4:2:0).
     bool TakesDecoded() const;
+    // A picture of the output size as a frame AddDecoded sends as it is;
+    // callable on another thread than the Add calls (one at a time).
+    std::shared_ptr<const AVFrame> Convert(const std::uint32_t* pixels, std::string& error);
     bool AddAudio(const float* samples, int frames, std::string& error);
     // Flushes the encoders, writes the trailer and moves the file into place.
     bool Finish(std::string& error);
@@ -50,6 +54,7 @@ private:
     bool OpenAudio(const std::string& ext, std::string& error);
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
     bool EncodeAudioFrames(bool final, std::string& error);
+    SwsContext* NewScale() const;  // B, G, R, X to the encoder's pictures
 
     VideoFormat format_;
     bool overwrite_ = false;
@@ -60,7 +65,7 @@ private:
     AVStream* audioStream_ = nullptr;
     FramePtr videoFrame_, audioFrame_;
     PacketPtr packet_;
-    ScalePtr scale_;
+    ScalePtr scale_, convertScale_;
     SwsContext* decodedScale_ = nullptr;
     ResamplePtr resample_;
     FifoPtr fifo_;
