@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,24 @@ std::string ValuesText(const Record& r) {
     return out;
 }
 
+// A record's name without the marks in brackets a random program adds
+// where Wine is known to depart: the two builds work a mark out from their
+// own answers, so the same call may be marked on one side only.
+std::string Unmarked(const std::string& name) {
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        if (name.compare(i, 2, " [") == 0) {
+            const std::size_t end = name.find(']', i);
+            if (end != std::string::npos) {
+                i = end + 1;
+                continue;
+            }
+        }
+        out += name[i++];
+    }
+    return out;
+}
+
 struct GroupResult {
     std::string name;
     bool sequence = false, ended = false;
@@ -156,6 +175,12 @@ int main(int argc, char** argv) {
         if (ours.truncated) std::printf("%s: our output stops early (a crash?)\n", family.c_str());
         if (a.truncated || b.truncated) std::printf("%s: a reference run stops early\n", family.c_str());
 
+        std::map<std::string, std::string> oursUnmarked;
+        std::set<std::string> aUnmarked;
+        for (const std::string& n : ours.order)
+            if (n.rfind("random/", 0) == 0) oursUnmarked.emplace(Unmarked(n), n);
+        for (const std::string& n : a.order)
+            if (n.rfind("random/", 0) == 0) aUnmarked.insert(Unmarked(n));
         std::map<std::string, GroupResult> groups;
         std::vector<std::string> groupOrder;
         auto groupOf = [&](const std::string& name) -> GroupResult& {
@@ -179,6 +204,10 @@ int main(int argc, char** argv) {
                 continue;
             }
             auto ro = ours.records.find(name);
+            if (ro == ours.records.end() && g.sequence)
+                if (auto m = oursUnmarked.find(Unmarked(name)); m != oursUnmarked.end()) ro = ours.records.find(m->second);
+            // Either side's marks name a known difference.
+            const std::string oursName = ro != ours.records.end() ? ro->first : name;
             const std::string frame = name.substr(name.find('|') + 1);
             long long differing = 0;
             std::string first;
@@ -207,7 +236,7 @@ int main(int argc, char** argv) {
             if (differing == 0) continue;
             // A call's picture comes before its values: both are told.
             const bool picture = frame.size() > 8 && frame.compare(frame.size() - 8, 8, " picture") == 0;
-            if (Known* k = MatchKnown(known, name)) {
+            if (Known* k = MatchKnown(known, name) ? MatchKnown(known, name) : MatchKnown(known, oursName)) {
                 k->used = true;
                 ++g.known;
                 // A known difference in a call's values alone leaves the
@@ -228,6 +257,7 @@ int main(int argc, char** argv) {
         // Frames only we wrote (a report or pause too many, say).
         for (const std::string& name : ours.order) {
             if (a.records.count(name)) continue;
+            if (name.rfind("random/", 0) == 0 && aUnmarked.count(Unmarked(name))) continue;
             GroupResult& g = groupOf(name);
             if (g.ended) continue;
             if (MatchKnown(known, name)) continue;

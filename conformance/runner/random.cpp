@@ -112,6 +112,7 @@ std::string Narrow(const char16_t* s) {
 struct DcState {
     bool solidBrush = true;  // the stock white brush at first
     bool clip = false;       // a clip region is selected
+    int stretchMode = BLACKONWHITE;
 };
 
 struct Target {
@@ -369,6 +370,19 @@ private:
             if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
             if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
         }
+        // HALFTONE stretches are compared with both rectangles inside their
+        // bitmaps, as the renderer makes them: ours and Wine's differ where
+        // either is partly outside (see issue-21's note); such a call is
+        // made a BitBlt.
+        if (stretch && !noSource && dst.states.back().stretchMode == HALFTONE) {
+            auto inside = [](int from, int extent, int limit) {
+                const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
+                return lo >= 0 && hi < limit;
+            };
+            if (!inside(x, w, d.width) || !inside(y, h, d.height) || !inside(sx, sw, src.width) ||
+                !inside(sy, sh, src.height))
+                stretch = false;
+        }
         // Within one bitmap, over itself, Wine combines pattern, source and
         // destination wrongly (conformance/probes/same_surface_rop.cpp):
         // such operations keep the pattern out.
@@ -427,6 +441,7 @@ private:
 
     void StretchMode(int t) {
         const int mode = rng_.Range(0, 5);
+        if (mode >= BLACKONWHITE && mode <= HALFTONE) targets_[std::size_t(t)].states.back().stretchMode = mode;
         ValueList v;
         v << SetStretchBltMode(targets_[std::size_t(t)].surface->dc, mode)
           << GetStretchBltMode(targets_[std::size_t(t)].surface->dc);
@@ -715,7 +730,10 @@ private:
             case 3: {
                 // The library's pies: radials through two different compass
                 // points of the box's edges, a quarter, a half or three.
-                RECT r = SolidBox(s, 6);
+                // Sixteen pixels at least: a PS_INSIDEFRAME pen up to nine
+                // wide shrinks the box, and Wine corrupts its heap drawing a
+                // pie that comes out flat (seed 7278).
+                RECT r = SolidBox(s, 16);
                 if (r.right < r.left) std::swap(r.left, r.right);
                 if (r.bottom < r.top) std::swap(r.top, r.bottom);
                 const LONG w2 = (r.right - r.left) / 2, h2 = (r.bottom - r.top) / 2;

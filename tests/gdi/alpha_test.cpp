@@ -57,9 +57,12 @@ TEST(AlphaBlend, RefusesWhatTheReferenceRefuses) {
     EXPECT_FALSE(AlphaBlend(d.dc, 0, 0, 5, 5, s.dc, 5, 0, -5, 5, Constant(9)));
     EXPECT_FALSE(AlphaBlend(d.dc, 0, 0, 5, 5, nullptr, 0, 0, 5, 5, Constant(9)));
     EXPECT_FALSE(AlphaBlend(d.dc, 2, 2, 5, 5, d.dc, 0, 0, 5, 5, Constant(9)));  // overlapping on one surface
+    EXPECT_FALSE(AlphaBlend(d.dc, 0, 0, 8, 8, d.dc, 4, 4, 0, 3, Constant(9)));  // an empty source inside it
+    EXPECT_FALSE(AlphaBlend(d.dc, 0, 0, 8, 8, d.dc, 4, 4, 3, 0, Constant(9)));
     EXPECT_EQ(Pixels(d), before);
     EXPECT_TRUE(AlphaBlend(d.dc, 5, 5, 5, 5, d.dc, 0, 0, 5, 5, Constant(9)));  // apart on one surface
     EXPECT_TRUE(AlphaBlend(d.dc, 0, 0, 0, 5, s.dc, 0, 0, 0, 5, Constant(9)));
+    EXPECT_TRUE(AlphaBlend(d.dc, 0, 0, 8, 8, s.dc, 4, 4, 0, 3, Constant(9)));  // the same from another surface
     EXPECT_TRUE(AlphaBlend(d.dc, 8, 8, 5, 5, s.dc, 0, 0, 5, 5, Constant(9)));  // partly off the destination
 }
 

@@ -165,7 +165,11 @@ Surface ColourView(const Surface& s) {
     return v;
 }
 
-bool Overlap(const RECT& a, const RECT& b) { return !EmptyRect(Intersect(a, b)); }
+// Edge by edge, so that an empty source rectangle inside the destination
+// rectangle counts as overlapping it (measured).
+bool Overlap(const RECT& dst, const RECT& src) {
+    return src.left < dst.right && src.right > dst.left && src.top < dst.bottom && src.bottom > dst.top;
+}
 
 // Blends (srcX, srcY) of src, of the destination's size, onto bounds of the
 // destination rectangle at (x, y).  Sources of other depths than 32 bits

@@ -27,6 +27,7 @@
 #include "handles.h"
 #include "objects.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -200,16 +201,18 @@ void ForEachClipRect(const Region& clip, const RECT& bounds, bool reverse, F&& f
                c.right < bounds.right ? c.right : bounds.right, c.bottom < bounds.bottom ? c.bottom : bounds.bottom};
         if (r.left < r.right && r.top < r.bottom) f(r);
     };
+    // Bands are sorted and do not overlap, so tops and bottoms both rise
+    // through the list: the bands that meet `bounds` are found by bisection,
+    // not by walking from the first (a run of one-pixel pieces against a
+    // region of many bands would otherwise pay for every band above it).
+    const auto first = std::partition_point(rects.begin(), rects.end(),
+                                            [&](const RECT& c) { return c.bottom <= bounds.top; });
+    const auto last =
+        std::partition_point(first, rects.end(), [&](const RECT& c) { return c.top < bounds.bottom; });
     if (!reverse) {
-        for (const RECT& c : rects) {
-            if (c.top >= bounds.bottom) break;
-            if (c.bottom > bounds.top) visit(c);
-        }
+        for (auto it = first; it != last; ++it) visit(*it);
     } else {
-        for (auto it = rects.rbegin(); it != rects.rend(); ++it) {
-            if (it->bottom <= bounds.top) break;
-            if (it->top < bounds.bottom) visit(*it);
-        }
+        for (auto it = last; it != first;) visit(*--it);
     }
 }
 
