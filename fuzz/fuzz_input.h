@@ -306,7 +306,8 @@ struct TransferArgs {
         passCount = in.Int(4);
         transparent = in.Bool() ? in.Int(2) : 0;
         transparentColor = in.Color();
-        edgeBarWidth = in.Bool() ? in.Int(16) : 0;
+        // The bar is a surface of its width: widths beyond kMaxExtent folded.
+        edgeBarWidth = in.Bool() ? CapExtent(in.Int(16)) : 0;
         edgeBarColor = in.Color();
         static constexpr std::uint32_t kRops[] = {SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY, BLACKNESS,
                                                   WHITENESS, 0x00CA0749};

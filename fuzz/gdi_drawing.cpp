@@ -9,6 +9,15 @@ namespace {
 
 using namespace gdi;
 
+struct Box {
+    int l, t, r, b;
+};
+Box Shape(fuzz::Input& in) {
+    const int l = in.Int(), t = in.Int();
+    const int w = fuzz::CapExtent(in.Int()), h = fuzz::CapExtent(in.Int());
+    return {l, t, int(std::uint32_t(l) + std::uint32_t(w)), int(std::uint32_t(t) + std::uint32_t(h))};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,10 +47,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Polygon(dc, points.data(), int(points.size()));
             break;
         }
+        // Curved shapes are traced over their whole box, whatever the clip
+        // shows (boxes up to 2^22 on a side): their sizes are folded below
+        // kMaxExtent, their positions stay anywhere.
         case 8: Rectangle(dc, in.Int(), in.Int(), in.Int(), in.Int()); break;
-        case 9: RoundRect(dc, in.Int(), in.Int(), in.Int(), in.Int(), in.Int(), in.Int()); break;
-        case 10: Ellipse(dc, in.Int(), in.Int(), in.Int(), in.Int()); break;
-        case 11: Pie(dc, in.Int(), in.Int(), in.Int(), in.Int(), in.Int(), in.Int(), in.Int(), in.Int()); break;
+        case 9: {
+            const Box b = Shape(in);
+            RoundRect(dc, b.l, b.t, b.r, b.b, in.Int(), in.Int());
+            break;
+        }
+        case 10: {
+            const Box b = Shape(in);
+            Ellipse(dc, b.l, b.t, b.r, b.b);
+            break;
+        }
+        case 11: {
+            const Box b = Shape(in);
+            Pie(dc, b.l, b.t, b.r, b.b, in.Int(), in.Int(), in.Int(), in.Int());
+            break;
+        }
         case 12:
             BitBlt(dc, in.Int(), in.Int(), in.Int(), in.Int(), in.Bool() ? other.dc() : dc, in.Int(), in.Int(),
                    in.Bool() ? SRCCOPY : in.U32());

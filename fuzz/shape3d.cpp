@@ -24,10 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CapRect(backRect);
     const gdi::COLORREF backColor = in.Color(), brushColor = in.Color(), penColor = in.Color();
     const std::uint32_t backStyle = in.Unsigned(4), brushStyle = in.Unsigned(8), penStyle = in.Unsigned(8);
-    const std::int32_t penWidth = in.Int(8);
+    // Pens, bevels and shadows grow the composition: folded like the extents.
+    const std::int32_t penWidth = fuzz::CapExtent(in.Int(8));
     const gdi::COLORREF inner1 = in.Color(), inner2 = in.Color(), outer1 = in.Color(), outer2 = in.Color();
-    const std::int32_t innerStyle = in.Int(4), innerWidth = in.Int(8), outerStyle = in.Int(4), outerWidth = in.Int(8);
-    const std::int32_t shadowX = in.Int(8), shadowY = in.Int(8);
+    const std::int32_t innerStyle = in.Int(4), innerWidth = fuzz::CapExtent(in.Int(8)), outerStyle = in.Int(4),
+                       outerWidth = fuzz::CapExtent(in.Int(8));
+    const std::int32_t shadowX = fuzz::CapExtent(in.Int(8)), shadowY = fuzz::CapExtent(in.Int(8));
     const gdi::COLORREF shadowColor = in.Color();
     if (fuzz::Verbose() && r)
         std::fprintf(stderr, "Draw3dShape(%u rect %d,%d,%d,%d pen %d inner %d/%d outer %d/%d shadow %d,%d)\n", shape,

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Surface pattern(in);
     gdi::RECT rect;
     const gdi::RECT* r = in.RectOrNull(rect);
+    fuzz::CapRect(rect);  // the glyph masks are of the rectangle's size
     const std::uint32_t flags = in.Bool() ? in.Below(12) | (in.Bool() ? 0u : std::uint32_t(in.Byte()) << 8) : in.U32();
     // The extruded styles draw one copy of the text per pixel of offset:
     // offsets beyond kMaxExtent are folded (the copies are in proportion

@@ -119,14 +119,17 @@ bool SameColors(const CachedPalette& c, int count, const PALETTEENTRY* entries) 
 int MakeLookupCopy(const BitmapHandle* bm, BitmapHandle* copy) {
     const std::uint8_t* t = bm->lookupTable;
     RGBQUAD colors[256];
-    for (int i = 0; i < bm->paletteCount; ++i) {
+    // A declared count beyond the 256 entries a descriptor holds reads no
+    // further than they go.
+    const int count = std::clamp(bm->paletteCount, 0, 256);
+    for (int i = 0; i < count; ++i) {
         const RGBQUAD& q = bm->palette[i];
         colors[i] = RGBQUAD{t[q.rgbBlue], t[q.rgbGreen], t[q.rgbRed], q.rgbReserved};
     }
     GdiFlush();
     const std::size_t bytes = std::size_t(bm->stride) * std::size_t(bm->height);
     int r = dz::AllocateBitmap(copy, sizeof *copy, bm->memoryKind, bm->width, bm->height, bm->bitsPerPixel,
-                               bm->colorOrder, bm->paletteCount ? colors : nullptr, bm->orientation, bm->data, bytes);
+                               bm->colorOrder, count ? colors : nullptr, bm->orientation, bm->data, bytes);
     if (r != dz::kOk) return r;
 
     const int bpp = bm->bitsPerPixel;

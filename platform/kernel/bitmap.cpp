@@ -23,6 +23,10 @@ bool ValidBitsPerPixel(int bpp) { return bpp == 1 || bpp == 4 || bpp == 8 || bpp
 std::int64_t StrideFor(int width, int bpp) { return (std::int64_t(width) * bpp + 31) / 32 * 4; }
 
 bool Prepared(const BitmapHandle* bm) { return bm && bm->size == sizeof(BitmapHandle); }
+
+// The colour table entries a descriptor holds: its declared count, which the
+// caller may have set to anything, cut to the 256 entries there are.
+int Entries(const BitmapHandle* bm) { return std::clamp(bm->paletteCount, 0, 256); }
 bool HasImage(const BitmapHandle* bm) { return Prepared(bm) && (bm->flags & kBitmapAllocated) && bm->data; }
 
 // The memory of one image: enough to read and write raw pixel values.
@@ -99,7 +103,7 @@ bool ColorToRaw(const BitmapHandle* bm, COLORREF c, DWORD& raw) {
                 raw = c & 0xFFFF;
                 return int(raw) < bm->paletteCount;
             }
-            raw = DWORD(NearestPaletteEntry(bm->palette, bm->paletteCount, c));
+            raw = DWORD(NearestPaletteEntry(bm->palette, Entries(bm), c));
             return true;
     }
 }
@@ -272,7 +276,7 @@ int RotateBitmap(BitmapHandle* bm, int hundredthsOfDegree) {
     const int w = bm->width, h = bm->height;
     const int nw = quarters == 2 ? w : h, nh = quarters == 2 ? h : w;
     void* bits = nullptr;
-    HBITMAP dib = MakeImage(nw, nh, bm->bitsPerPixel, bm->orientation, bm->palette, bm->paletteCount, &bits);
+    HBITMAP dib = MakeImage(nw, nh, bm->bitsPerPixel, bm->orientation, bm->palette, Entries(bm), &bits);
     if (!dib || !bits) {
         if (dib) TrackDeleteObject(dib, __LINE__, kFile);
         return kNoMemory;
@@ -390,8 +394,8 @@ int RectToOrientation1(const BitmapHandle* bm, RECT* rc) {
 }
 
 int GetBitmapPaletteEntries(const BitmapHandle* bm, int start, int count, RGBQUAD* out) {
-    if (!HasImage(bm) || !out || start < 0 || count <= 0 || start >= bm->paletteCount) return 0;
-    const int n = std::min(count, bm->paletteCount - start);
+    if (!HasImage(bm) || !out || start < 0 || count <= 0 || start >= Entries(bm)) return 0;
+    const int n = std::min(count, Entries(bm) - start);
     std::copy(bm->palette + start, bm->palette + start + n, out);
     return n;
 }

@@ -250,6 +250,14 @@ TEST_F(BitmapTest, LowDepthPackingAndPaletteChoice) {
     EXPECT_EQ(out[0].rgbRed, palette[250].rgbRed);
     EXPECT_EQ(dz::GetBitmapPaletteEntries(&bm, 256, 1, out), 0);
     EXPECT_EQ(dz::GetBitmapPaletteEntries(&bm, -1, 1, out), 0);
+    // A caller's descriptor may declare more entries than it holds: reads,
+    // nearest-colour searches and turns stop at the 256 there are.
+    bm.paletteCount = 300;
+    EXPECT_EQ(dz::GetBitmapPaletteEntries(&bm, 250, 20, out), 6);
+    EXPECT_EQ(dz::GetBitmapPaletteEntries(&bm, 256, 1, out), 0);
+    EXPECT_EQ(dz::SetBitmapPixel(&bm, 0, 0, RGB(1, 2, 3)), dz::kOk);
+    EXPECT_EQ(dz::RotateBitmap(&bm, 9000), dz::kOk);
+    bm.paletteCount = 256;
     dz::FreeBitmap(&bm);
 
     // Without a palette the table is a grey ramp.
