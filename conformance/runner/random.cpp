@@ -113,6 +113,7 @@ struct DcState {
     bool solidBrush = true;  // the stock white brush at first
     bool clip = false;       // a clip region is selected
     int stretchMode = BLACKONWHITE;
+    bool decorated = false;  // the font underlines or strikes out
 };
 
 struct Target {
@@ -951,6 +952,7 @@ private:
         HDC dc = targets_[std::size_t(t)].surface->dc;
         ValueList v;
         v << (font != nullptr) << (SelectObject(dc, font) != nullptr);
+        targets_[std::size_t(t)].states.back().decorated = lf.lfUnderline || lf.lfStrikeOut;
         Record(t, Fmt("SelectObject(%s,font '%s' h=%ld w=%ld weight=%ld i=%d u=%d s=%d q=%d)", SName(t).c_str(),
                       Narrow(face).c_str(), long(lf.lfHeight), long(lf.lfWidth), long(lf.lfWeight), lf.lfItalic,
                       lf.lfUnderline, lf.lfStrikeOut, lf.lfQuality),
@@ -1000,8 +1002,12 @@ private:
         v << SetTextAlign(s.dc, align) << GetTextAlign(s.dc);
         v << ExtTextOutW(s.dc, x, y, options, hasRect ? &rect : nullptr, reinterpret_cast<const WCHAR*>(str), UINT(n),
                          nullptr);
-        Record(t, Fmt("SetTextAlign(%u) ExtTextOutW(%s,%d,%d,%u,%s,\"%s\",%d)", align, SName(t).c_str(), x, y, options,
-                      hasRect ? RectText(rect).c_str() : "null", Narrow(str).c_str(), n),
+        // Wine does not clip underlines and strikeouts to the rectangle
+        // (known-differences.md): such calls are marked.
+        const bool unclipped = hasRect && (options & ETO_CLIPPED) && targets_[std::size_t(t)].states.back().decorated;
+        Record(t, Fmt("SetTextAlign(%u) ExtTextOutW(%s,%d,%d,%u,%s,\"%s\",%d)%s", align, SName(t).c_str(), x, y, options,
+                      hasRect ? RectText(rect).c_str() : "null", Narrow(str).c_str(), n,
+                      unclipped ? " [lines past the clip rectangle]" : ""),
                v);
     }
 
@@ -1023,8 +1029,9 @@ private:
         ValueList v;
         v << DrawTextW(s.dc, reinterpret_cast<const WCHAR*>(str), n, &rect, format);
         v.Rect(rect);
-        Record(t, Fmt("DrawTextW(%s,\"%s\",%d,%s,%04X)", SName(t).c_str(), Narrow(str).c_str(), n,
-                      RectText(given).c_str(), format),
+        const bool unclipped = !(format & (DT_NOCLIP | DT_CALCRECT)) && targets_[std::size_t(t)].states.back().decorated;
+        Record(t, Fmt("DrawTextW(%s,\"%s\",%d,%s,%04X)%s", SName(t).c_str(), Narrow(str).c_str(), n,
+                      RectText(given).c_str(), format, unclipped ? " [lines past the clip rectangle]" : ""),
                v);
     }
 

@@ -179,6 +179,36 @@ TEST_F(Clips, TransitionFramesAreTheRealRunsForEachMomentsPair) {
     }
 }
 
+// A numbered sequence of pictures is a clip at FFmpeg's 25 frames a second.
+TEST_F(Clips, ANumberedSequenceOfPicturesIsAClip) {
+    for (int k = 0; k < 6; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "shot-%03d.png", k + 1);
+        ASSERT_TRUE(WritePngFile(dir / name, Picture(FromPixel, k)));
+    }
+    std::string error;
+    auto from = Media::Open(dir / "shot-%03d.png", error);
+    ASSERT_TRUE(from) << error;
+    EXPECT_FALSE(from->info().still);
+    EXPECT_DOUBLE_EQ(from->info().fps, 25);
+    auto to = Media::FromImage(Picture(ToPixel, 0));
+    ClipOptions o;
+    o.transition.effect = 2000;
+    o.duration = 0.08;  // 2 frames, ending with the sequence's last
+    ClipResult r;
+    const std::vector<Image> frames = Collect(*from, *to, o, nullptr, r);
+    ASSERT_TRUE(r.ok()) << r.error;
+    ASSERT_EQ(frames.size(), 6u);
+    for (int k = 0; k < 5; ++k) EXPECT_TRUE(SameRgb(frames[std::size_t(k)], Picture(FromPixel, k))) << k;
+    EXPECT_TRUE(SameRgb(frames[5], Picture(ToPixel, 0)));
+    EXPECT_FALSE(Media::Open(dir / "none-%03d.png", error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    // The tool takes it for a clip by its name.
+    const RunResult tool = RunTool({"render", "-q", dir / "shot-%03d.png", dir / "shot-001.png", "--duration", "0.08",
+                                    "-o", dir / "seq.mkv"});
+    EXPECT_EQ(tool.status, 0) << tool.err;
+}
+
 // The transition frames of two stills, whether encoded as clips or given as
 // pictures, are render's frames of the two pictures.
 TEST_F(Clips, StillsGiveRendersFrames) {

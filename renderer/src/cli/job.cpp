@@ -316,10 +316,13 @@ std::optional<Failure> RenderPictures(RenderJob& job) {
     if (auto f = CheckTransition(job)) return f;
     if (!job.backgroundText.empty())
         if (auto f = ParseColorOption(job.backgroundText, "--background", job.background)) return f;
-    // A clip in either place (or an offset into FROM) makes it a run between clips.
+    // A clip in either place (or an offset into FROM) makes it a run between
+    // clips; a name with a % is a numbered sequence of pictures.
     bool clips = job.offset.has_value();
     for (const std::string& name : job.pictures)
-        if (!name.empty() && name[0] != ':' && PathExists(name) && !IsPictureFile(name)) clips = true;
+        if (!name.empty() && name[0] != ':' &&
+            (PathExists(name) ? !IsPictureFile(name) : name.find('%') != std::string::npos))
+            clips = true;
     if (clips) return RenderClips(job);
     if (!job.sizeText.empty()) {
         int w, h;

@@ -275,7 +275,8 @@ std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& e
     auto m = std::shared_ptr<Media>(new Media());
     m->info_.path = path;
     std::string why;
-    if (!std::filesystem::exists(path)) {
+    // A name with a % is a numbered sequence of pictures for FFmpeg to find.
+    if (path.find('%') == std::string::npos && !std::filesystem::exists(path)) {
         error = "'" + path + "': " + std::strerror(ENOENT);
         return nullptr;
     }
@@ -289,7 +290,7 @@ std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& e
         Image first;
         if (!media::Probe(path, m->info_, first, why)) {
             // A file that is neither says what was tried.
-            const bool unread = why != "has no video stream";
+            const bool unread = why != "has no video stream" && why != std::strerror(ENOENT);
             error = "'" + path + "': " + (unread ? "neither a PNG nor a JPEG picture nor a clip (" + why + ")" : why);
             return nullptr;
         }
