@@ -232,7 +232,10 @@ int PaintBitmap(HDC dc, const BitmapHandle* bm, const RECT* srcRect, const RECT*
                          area.bottom != dest.box.bottom;
     // The source origin and extents for StretchBlt; an inverted one counts
     // back from its last pixel.
-    const LONG srcWidth = src.box.right - src.box.left, srcHeight = src.box.bottom - src.box.top;
+    // Held within int: a source box 2^31 or more across shows its few
+    // pixels of the image either way.
+    const LONG srcWidth = Held(std::int64_t(src.box.right) - src.box.left);
+    const LONG srcHeight = Held(std::int64_t(src.box.bottom) - src.box.top);
     const LONG srcX = src.mirrorX ? src.box.right - 1 : src.box.left;
     const LONG srcY = src.mirrorY ? src.box.bottom - 1 : src.box.top;
 

@@ -112,6 +112,31 @@ TEST_F(ObjectsTest, BadHandlesFailCleanly) {
     DeleteDC(dc);
 }
 
+// Surfaces of more than 2^28 pixels are not made at any depth, whichever
+// call asks (a bitmap too large for memory); 16384 x 16384 still is.
+TEST_F(ObjectsTest, SurfacesBeyondTwoToThe28PixelsAreNotMade) {
+    HDC screen = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+    BITMAPINFO wide{};
+    wide.bmiHeader = {sizeof(BITMAPINFOHEADER), 1 << 20, -(1 << 9), 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    struct Case {
+        const char* what;
+        HBITMAP made;
+        bool expected;
+    } cases[] = {
+        {"1 bpp, 2^15 x 2^14", CreateBitmap(1 << 15, 1 << 14, 1, 1, nullptr), false},
+        {"1 bpp, 2^30 x 1", CreateBitmap(1 << 30, 1, 1, 1, nullptr), false},
+        {"compatible, 2^29 x 1", CreateCompatibleBitmap(screen, 1 << 29, 1), false},
+        {"DIB section, 2^20 x 2^9", CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0), false},
+        {"1 bpp, 16384 x 16384", CreateBitmap(16384, 16384, 1, 1, nullptr), true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.made != nullptr, c.expected) << c.what;
+        if (c.made) DeleteObject(c.made);
+    }
+    DeleteDC(screen);
+}
+
 TEST_F(ObjectsTest, FreshMemoryDcDefaults) {
     HDC dc = CreateCompatibleDC(nullptr);
     HDC screen = CreateDCW(GDI_WIDE("DISPLAY"), nullptr, nullptr, nullptr);

@@ -38,6 +38,11 @@ static bool SupportedBpp(int bpp) { return bpp == 1 || bpp == 8 || bpp == 16 || 
 
 bool AllocateSurface(Surface& s, int width, int height, int bpp, bool ddb, bool bottomUp) {
     if (width <= 0 || height <= 0 || !SupportedBpp(bpp)) return false;
+    // Surfaces of more than 2^28 pixels (16384 x 16384) are not made, at any
+    // depth: their rows alone, converted to whole pixels for a transfer,
+    // would take gigabytes.  The call that wanted one fails as a bitmap too
+    // large for memory does.
+    if (std::uint64_t(width) * std::uint64_t(height) > (std::uint64_t(1) << 28)) return false;
     std::size_t stride = RowBytes(width, bpp, ddb ? 16 : 32);
     std::uint64_t total = std::uint64_t(stride) * std::uint64_t(height);
     if (stride == 0 || total >= (std::uint64_t(1) << 31)) return false;
