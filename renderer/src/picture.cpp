@@ -14,12 +14,27 @@
 #include <webp/decode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace duvivu {
+
+namespace {
+std::atomic<std::uint64_t> gMaxPixels{std::uint64_t(1) << 28};
+}  // namespace
+
+void SetMaxPicturePixels(std::uint64_t pixels) { gMaxPixels.store(pixels); }
+std::uint64_t MaxPicturePixels() { return gMaxPixels.load(); }
+
+std::string PixelLimitMessage(std::uint64_t w, std::uint64_t h, const std::string& what) {
+    if (w * h <= MaxPicturePixels()) return {};
+    return what + " is " + std::to_string(w) + "x" + std::to_string(h) + " (" + std::to_string(w * h) +
+           " pixels), beyond the limit of " + std::to_string(MaxPicturePixels()) + " pixels (--max-pixels)";
+}
+
 namespace {
 
 struct FileCloser {
@@ -33,7 +48,8 @@ bool SizeAcceptable(std::uint64_t w, std::uint64_t h, std::string& error) {
                 ", beyond the limit of 16384 pixels a side";
         return false;
     }
-    return true;
+    error = PixelLimitMessage(w, h, "the picture");
+    return error.empty();
 }
 
 // Straight alpha composed over an opaque colour; the screen has no alpha of

@@ -44,30 +44,30 @@ AVCodecContext* OpenEncoder(AVFormatContext* fmt, AVCodecID id, AVStream*& st,
 
 }  // namespace
 
-bool WriteClip(const std::string& path, const ClipSpec& spec) {
+bool WriteClip(const std::string& path, const ClipRecipe& recipe) {
     AVFormatContext* fmt = nullptr;
     if (avformat_alloc_output_context2(&fmt, nullptr, "matroska", path.c_str()) < 0) return false;
     AVStream *vs = nullptr, *as = nullptr;
     AVCodecContext *v = nullptr, *a = nullptr;
     bool ok = true;
-    if (spec.frames > 0) {
+    if (recipe.frames > 0) {
         v = OpenEncoder(fmt, AV_CODEC_ID_FFV1, vs, [&](AVCodecContext* c) {
-            c->width = spec.width;
-            c->height = spec.height;
-            c->pix_fmt = spec.yuv601 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR0;
-            if (spec.yuv601) {
+            c->width = recipe.width;
+            c->height = recipe.height;
+            c->pix_fmt = recipe.yuv601 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR0;
+            if (recipe.yuv601) {
                 c->colorspace = AVCOL_SPC_BT470BG;
                 c->color_primaries = AVCOL_PRI_BT470BG;
                 c->color_trc = AVCOL_TRC_GAMMA28;
                 c->color_range = AVCOL_RANGE_MPEG;
             }
-            c->time_base = AVRational{spec.fpsDen, spec.fpsNum};
-            c->framerate = AVRational{spec.fpsNum, spec.fpsDen};
+            c->time_base = AVRational{recipe.fpsDen, recipe.fpsNum};
+            c->framerate = AVRational{recipe.fpsNum, recipe.fpsDen};
         });
         ok = v != nullptr;
     }
     const int rate = 48000;
-    if (ok && spec.soundSeconds > 0) {
+    if (ok && recipe.soundSeconds > 0) {
         a = OpenEncoder(fmt, AV_CODEC_ID_PCM_F32LE, as, [&](AVCodecContext* c) {
             c->sample_fmt = AV_SAMPLE_FMT_FLT;
             c->sample_rate = rate;
@@ -80,32 +80,32 @@ bool WriteClip(const std::string& path, const ClipSpec& spec) {
     AVPacket* pkt = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     SwsContext* toYuv = nullptr;
-    for (int k = 0; ok && k < spec.frames; ++k) {
-        const Image img = spec.picture(k);
+    for (int k = 0; ok && k < recipe.frames; ++k) {
+        const Image img = recipe.picture(k);
         av_frame_unref(frame);
-        frame->format = spec.yuv601 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR0;
-        frame->width = spec.width;
-        frame->height = spec.height;
+        frame->format = recipe.yuv601 ? AV_PIX_FMT_YUV444P : AV_PIX_FMT_BGR0;
+        frame->width = recipe.width;
+        frame->height = recipe.height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
-        if (ok && spec.yuv601) {
-            toYuv = sws_getCachedContext(toYuv, spec.width, spec.height, AV_PIX_FMT_BGR0, spec.width, spec.height,
+        if (ok && recipe.yuv601) {
+            toYuv = sws_getCachedContext(toYuv, recipe.width, recipe.height, AV_PIX_FMT_BGR0, recipe.width, recipe.height,
                                          AV_PIX_FMT_YUV444P, SWS_POINT, nullptr, nullptr, nullptr);
             sws_setColorspaceDetails(toYuv, sws_getCoefficients(SWS_CS_ITU601), 1, sws_getCoefficients(SWS_CS_ITU601),
                                      0, 0, 1 << 16, 1 << 16);
             const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(img.pixels.data())};
-            const int stride[4] = {spec.width * 4};
-            sws_scale(toYuv, src, stride, 0, spec.height, frame->data, frame->linesize);
+            const int stride[4] = {recipe.width * 4};
+            sws_scale(toYuv, src, stride, 0, recipe.height, frame->data, frame->linesize);
             frame->colorspace = AVCOL_SPC_BT470BG;
             frame->color_range = AVCOL_RANGE_MPEG;
         }
-        for (int y = 0; ok && !spec.yuv601 && y < spec.height; ++y)
+        for (int y = 0; ok && !recipe.yuv601 && y < recipe.height; ++y)
             std::memcpy(frame->data[0] + std::size_t(y) * std::size_t(frame->linesize[0]),
-                        img.pixels.data() + std::size_t(y) * std::size_t(spec.width), std::size_t(spec.width) * 4);
+                        img.pixels.data() + std::size_t(y) * std::size_t(recipe.width), std::size_t(recipe.width) * 4);
         frame->pts = k;
         ok = ok && Drain(fmt, v, vs, pkt, frame);
     }
     if (ok && v) ok = Drain(fmt, v, vs, pkt, nullptr);
-    const int total = int(std::llround(spec.soundSeconds * rate));
+    const int total = int(std::llround(recipe.soundSeconds * rate));
     for (int at = 0; ok && a && at < total; at += 1024) {
         const int n = std::min(1024, total - at);
         av_frame_unref(frame);
@@ -117,7 +117,7 @@ bool WriteClip(const std::string& path, const ClipSpec& spec) {
         auto* s = reinterpret_cast<float*>(frame->data[0]);
         for (int i = 0; ok && i < n; ++i)
             s[2 * i] = s[2 * i + 1] =
-                float(spec.toneAmplitude * std::sin(2 * M_PI * spec.toneHz * double(at + i) / rate));
+                float(recipe.toneAmplitude * std::sin(2 * M_PI * recipe.toneHz * double(at + i) / rate));
         frame->pts = at;
         ok = ok && Drain(fmt, a, as, pkt, frame);
     }

@@ -11,7 +11,7 @@
 
 namespace duvivu::test {
 
-struct ClipSpec {
+struct ClipRecipe {
     int width = 32, height = 24;
     int fpsNum = 10, fpsDen = 1;
     int frames = 0;                        // 0: no video stream
@@ -20,7 +20,7 @@ struct ClipSpec {
     double toneHz = 0, toneAmplitude = 0;  // a sine on both channels
     double soundSeconds = 0;               // 0: no sound
 };
-bool WriteClip(const std::string& path, const ClipSpec& spec);
+bool WriteClip(const std::string& path, const ClipRecipe& recipe);
 
 struct VideoContents {
     std::string videoCodec, audioCodec, pixelFormat, colorPrimaries, colorSpace;

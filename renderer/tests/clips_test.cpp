@@ -46,16 +46,16 @@ Image Picture(std::uint32_t (*pixel)(int, int, int), int k, int w = kW, int h = 
     return img;
 }
 
-ClipSpec Numbered(std::uint32_t (*pixel)(int, int, int), int frames, int fps) {
-    ClipSpec s;
+ClipRecipe Numbered(std::uint32_t (*pixel)(int, int, int), int frames, int fps) {
+    ClipRecipe s;
     s.frames = frames;
     s.fpsNum = fps;
     s.picture = [pixel](int k) { return Picture(pixel, k); };
     return s;
 }
 
-std::shared_ptr<const Media> OpenClip(const std::string& path, const ClipSpec& spec) {
-    EXPECT_TRUE(WriteClip(path, spec)) << path;
+std::shared_ptr<const Media> OpenClip(const std::string& path, const ClipRecipe& recipe) {
+    EXPECT_TRUE(WriteClip(path, recipe)) << path;
     std::string error;
     auto m = Media::Open(path, error);
     EXPECT_TRUE(m) << error;
@@ -213,7 +213,7 @@ TEST_F(Clips, ANumberedSequenceOfPicturesIsAClip) {
 // pictures, are render's frames of the two pictures.
 TEST_F(Clips, StillsGiveRendersFrames) {
     const Image a = PatternA(kW, kH), b = PatternB(kW, kH);
-    ClipSpec sa, sb;
+    ClipRecipe sa, sb;
     sa.frames = 8;
     sa.picture = [&](int) { return a; };
     sb.frames = 6;
@@ -270,7 +270,7 @@ double Rms(const std::vector<float>& s, std::int64_t from, std::int64_t to) {
 // FROM's tone until the offset, both under cos/sin gains over the
 // transition (each at 1/sqrt 2 in its middle), then TO's silence.
 TEST_F(Clips, SoundCrossFadesWithEqualPower) {
-    ClipSpec sf = Numbered(FromPixel, 10, 10);
+    ClipRecipe sf = Numbered(FromPixel, 10, 10);
     sf.toneHz = 440;
     sf.toneAmplitude = 0.5;
     sf.soundSeconds = 1;
@@ -324,7 +324,7 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
         {".mkv", kW, kH, "h264", "aac", "smpte170m"},  // the clips' own size: frames pass as decoded
         {".mov", 64, 48, "h264", "aac", "smpte170m"},
     };
-    ClipSpec sf = Numbered(FromPixel, 6, 10);
+    ClipRecipe sf = Numbered(FromPixel, 6, 10);
     sf.toneHz = 300;
     sf.toneAmplitude = 0.3;
     sf.soundSeconds = 0.6;
@@ -368,7 +368,7 @@ TEST_F(Clips, VideoFilesHoldFramesTimesAndSound) {
 // colours for a player that reads the tags.
 TEST_F(Clips, ColoursSurviveAnotherMatrix) {
     static constexpr std::uint32_t kColour = 0xFF20C040u;
-    ClipSpec s;
+    ClipRecipe s;
     s.width = 1280;
     s.height = 720;
     s.frames = 4;
@@ -407,7 +407,7 @@ TEST_F(Clips, ColoursSurviveAnotherMatrix) {
 // threads at work), ends the run at once, and a file being written is not
 // left behind.
 TEST_F(Clips, ProgressCountsEveryFrameAndCancellingStopsCleanly) {
-    ClipSpec sf = Numbered(FromPixel, 12, 10);
+    ClipRecipe sf = Numbered(FromPixel, 12, 10);
     sf.toneHz = 440;
     sf.toneAmplitude = 0.3;
     sf.soundSeconds = 1.2;
@@ -461,7 +461,7 @@ TEST_F(Clips, ProgressCountsEveryFrameAndCancellingStopsCleanly) {
 TEST_F(Clips, BadInputIsRefusedWithOneLine) {
     ASSERT_TRUE(WriteClip(dir / "from.mkv", Numbered(FromPixel, 12, 10)));
     ASSERT_TRUE(WriteClip(dir / "to.mkv", Numbered(ToPixel, 6, 10)));
-    ClipSpec soundOnly;
+    ClipRecipe soundOnly;
     soundOnly.toneHz = 200;
     soundOnly.toneAmplitude = 0.2;
     soundOnly.soundSeconds = 0.5;
@@ -497,7 +497,7 @@ TEST_F(Clips, BadInputIsRefusedWithOneLine) {
 // The tool end to end: a clip and a picture into MP4 with sound, and Ctrl-C
 // in the middle of a long one leaves nothing.
 TEST_F(Clips, ToolWritesVideoAndCtrlCLeavesNothing) {
-    ClipSpec sf = Numbered(FromPixel, 10, 10);
+    ClipRecipe sf = Numbered(FromPixel, 10, 10);
     sf.toneHz = 440;
     sf.toneAmplitude = 0.3;
     sf.soundSeconds = 1;

@@ -110,6 +110,32 @@ TEST(Faults, AbsurdDelaysAreRefusedBeforeTheRun) {
     EXPECT_TRUE(dir.List().empty());
 }
 
+// Pictures and clips declaring more pixels than --max-pixels are refused
+// before they are read, the message naming the declared size; within the
+// limit the same files render.
+TEST(Faults, PicturesBeyondMaxPixelsAreRefusedWithTheirSize) {
+    TempDir dir;
+    ASSERT_TRUE(WritePngFile(dir / "a.png", PatternA(40, 30)));
+    ASSERT_TRUE(WriteJpegFile(dir / "a.jpg", PatternB(40, 30)));
+    ASSERT_EQ(RunTool({"render", dir / "a.png", dir / "a.jpg", "-o", dir / "clip.mp4", "-q", "--duration", "0.3"})
+                  .status,
+              0);
+    for (const char* input : {"a.png", "a.jpg", "clip.mp4"}) {
+        const RunResult r =
+            RunTool({"render", dir / input, dir / "a.png", "-o", dir / "out.png", "--max-pixels", "1199"});
+        EXPECT_EQ(r.status, 2) << input;
+        EXPECT_NE(r.err.find("40x30 (1200 pixels)"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--max-pixels"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.png")) << input;
+        EXPECT_EQ(
+            RunTool({"render", dir / input, dir / "a.png", "-o", dir / "out.png", "-q", "--max-pixels", "1200"}).status,
+            0)
+            << input;
+        fs::remove(dir / "out.png");
+    }
+    EXPECT_EQ(RunTool({"render", "-o", dir / "out.png", "--max-pixels", "0"}).status, 2);
+}
+
 // SIGINT and SIGTERM during a render paced by the library's longest pauses
 // end it at once (the pauses read the renderer's clock, which ends them on
 // cancellation), with status 130 and nothing left behind.

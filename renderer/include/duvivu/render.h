@@ -36,6 +36,16 @@ struct Image {
 
 inline constexpr int kMaxSide = 16384;
 
+// Pictures and clips whose header declares more pixels than this are
+// refused (LoadImage, Media::Open) before anything is allocated for them,
+// with a reason naming the declared size.  2^28 (16384 x 16384) unless set;
+// the setting holds for the whole process.
+void SetMaxPicturePixels(std::uint64_t pixels);
+std::uint64_t MaxPicturePixels();
+// The reason a declared size of w x h (what: "the picture", "a frame of the
+// clip") is refused, or "" when it is within the limit.
+std::string PixelLimitMessage(std::uint64_t w, std::uint64_t h, const std::string& what);
+
 // One frame of the animation.  pixels stays valid only during the callback;
 // the fourth byte of a pixel is whatever the screen holds there (the
 // raster operations may change it), so treat pixels as B, G, R, X.

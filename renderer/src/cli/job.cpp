@@ -113,6 +113,8 @@ std::optional<Failure> CheckTransition(RenderJob& job) {
         if (const std::string refused = RefusedCodeMessage(t.effect); !refused.empty()) return Usage(refused);
     }
     if (t.passes < 1 || t.passes > 1024) return Usage("--passes must be 1 to 1024");
+    if (job.maxPixels < 1) return Usage("--max-pixels must be at least 1");
+    SetMaxPicturePixels(job.maxPixels);
     // A pause of hours per step is no animation anyone waits for.
     if (t.delay > 60000) return Usage("--delay must be 0 to 60000 milliseconds");
     if (auto f = CheckEffectArguments(job)) return f;
@@ -386,6 +388,8 @@ static void AddTransitionOptions(CLI::App* cmd, RenderJob& job) {
     cmd->add_option("--quality", job.quality, "a .webp output: lossy at this quality, 0 (smallest) to 100");
     cmd->add_option("--threads", job.threads,
                     "threads encoding a .webp or .gif output or a video (default 0: chosen for the machine)");
+    cmd->add_option("--max-pixels", job.maxPixels,
+                    "pictures and clips declaring more pixels are refused before they are read (default 2^28)");
     cmd->add_flag("-y,--yes", job.overwrite, "overwrite an existing output");
     cmd->add_flag("-q,--quiet", job.quiet, "no progress bar and no warnings");
 }

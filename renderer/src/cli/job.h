@@ -41,6 +41,8 @@ struct RenderJob {
     // picture show.
     std::string backgroundText;
     std::uint32_t background = 0;
+    // Pictures and clips declaring more pixels are refused before they are read.
+    std::uint64_t maxPixels = std::uint64_t(1) << 28;
 };
 
 inline bool Still(const RenderJob& job) { return job.timing.still; }

@@ -290,7 +290,8 @@ std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& e
         Image first;
         if (!media::Probe(path, m->info_, first, why)) {
             // A file that is neither says what was tried.
-            const bool unread = why != "has no video stream" && why != std::strerror(ENOENT);
+            const bool unread = why != "has no video stream" && why != std::strerror(ENOENT) &&
+                                why.find("(--max-pixels)") == std::string::npos;
             error = "'" + path + "': " + (unread ? "neither a PNG nor a JPEG picture nor a clip (" + why + ")" : why);
             return nullptr;
         }

@@ -143,6 +143,9 @@ bool ToImage(const AVFrame& f, int width, int height, SwsContext*& cache, Image&
         sws_setColorspaceDetails(cache, sws_getCoefficients(FrameMatrix(f)), FullRange(f) ? 1 : 0,
                                  sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
     }
+    // swscale's vector code stores whole words past the end of the last
+    // row at some widths (40 pixels, for one): the buffer holds a spare row.
+    out.pixels.reserve(std::size_t(out.width) * std::size_t(out.height + 1) + 16);
     out.pixels.resize(std::size_t(out.width) * std::size_t(out.height));
     std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
     const int dstStride[4] = {out.width * 4, 0, 0, 0};
@@ -162,6 +165,10 @@ bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::s
         return false;
     }
     AVStream* st = input->streams[stream];
+    // The declared frame size, refused before a frame is decoded.
+    error = PixelLimitMessage(std::uint64_t(std::max(0, st->codecpar->width)),
+                              std::uint64_t(std::max(0, st->codecpar->height)), "a frame of the clip");
+    if (!error.empty()) return false;
     info.path = path;
     const AVRational rate = av_guess_frame_rate(input.get(), st, nullptr);
     info.fps = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 25;
