@@ -211,6 +211,29 @@ TEST(TextOutTest, UpdateCpDrawsAtAndMovesTheCurrentPosition) {
     }
 }
 
+// On a monochrome DDB an underline in grey is the checkerboard a solid grey
+// brush makes there, anchored at the brush origin (Wine).
+TEST(TextOutTest, GreyLinesOnMonochromeAreDitheredFromTheBrushOrigin) {
+    for (int org : {0, 1}) {
+        TextCanvas t(40, 24, RGB(0, 0, 0), -20, DEFAULT_QUALITY, 1);
+        LOGFONTW lf{};
+        lf.lfHeight = -20;
+        lf.lfUnderline = 1;
+        HFONT f = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(t.c.dc, f);
+        SetTextColor(t.c.dc, RGB(128, 128, 128));
+        SetBrushOrgEx(t.c.dc, org, 0, nullptr);
+        ExtTextOutW(t.c.dc, 1, 1, 0, nullptr, W(u"    "), 4, nullptr);
+        const RECT ink = t.Ink(RGB(0, 0, 0));
+        ASSERT_LT(ink.left, ink.right);
+        for (LONG x = ink.left; x + 1 < ink.right; ++x)
+            EXPECT_NE(t.c.Color(x, ink.top), t.c.Color(x + 1, ink.top)) << org << ": " << x;
+        EXPECT_EQ(ink.left, org == 0 ? 1 : 2);
+        SelectObject(t.c.dc, old);
+        DeleteObject(f);
+    }
+}
+
 // On a monochrome bitmap the text and background colours are placed as a
 // hatch's are: a text colour that is black or white exactly pushes a
 // background colour that is not to the other one, and otherwise the text

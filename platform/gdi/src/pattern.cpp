@@ -104,6 +104,13 @@ void DuplicateRows(Pattern& p) {
 
 const BYTE* HatchBits(int style) { return kHatch[style >= 0 && style < 6 ? style : 0]; }
 
+bool DitheredOnMonoDdb(const Surface& dst, COLORREF c) {
+    const int level = Brightness(c);
+    return IsMonoDdb(dst) && level >= 2 && level < 254;
+}
+
+DWORD DitherPixel(COLORREF c, int x, int y) { return Dithered(c, x, y, 0); }
+
 OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk) {
     const DWORD f = OneBitPixel(dst, fg, bk);
     const int exact = ExactIndex(dst, bk);

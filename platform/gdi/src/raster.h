@@ -132,6 +132,10 @@ struct OneBitPair {
     DWORD fg, bk;
 };
 OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk);
+// A solid colour on a monochrome DDB is an ordered dither unless it is
+// (nearly) black or white: whether c is, and the pixel at pattern (x, y).
+bool DitheredOnMonoDdb(const Surface& dst, COLORREF c);
+DWORD DitherPixel(COLORREF c, int x, int y);
 // The operation a transparent hatch applies in its gaps (see pattern.cpp).
 unsigned TransparentGapOp(unsigned op);
 

@@ -667,13 +667,25 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     }
     // Underline and strikeout: rows under the whole run in the text colour
     // (level text only).
+    // On a monochrome DDB a text colour between black and white is
+    // dithered there as a solid brush of it is, from the brush origin.
     if (!turned && (font->underline || font->strikeOut)) {
-        if (font->underline)
-            FillRect(*dst, *clip, MakeRect(bx, Clamp30((long long)by + font->underlineTop), width, font->underlineRows),
-                     textPixel);
-        if (font->strikeOut)
-            FillRect(*dst, *clip, MakeRect(bx, Clamp30((long long)by + font->strikeTop), width, font->strikeRows),
-                     textPixel);
+        const bool dither = DitheredOnMonoDdb(*dst, textColor);
+        auto line = [&](int top, int rows) {
+            const RECT rc = MakeRect(bx, Clamp30((long long)by + top), width, rows);
+            if (!dither) {
+                FillRect(*dst, *clip, rc, textPixel);
+                return;
+            }
+            const RECT in = Intersect(rc, RECT{0, 0, dst->width, dst->height});
+            const POINT org = dc.state.brushOrg;
+            for (LONG yy = in.top; yy < in.bottom; ++yy)
+                for (LONG xx = in.left; xx < in.right; ++xx)
+                    FillRect(*dst, *clip, RECT{xx, yy, xx + 1, yy + 1},
+                             DitherPixel(textColor, int(xx - org.x), int(yy - org.y)));
+        };
+        if (font->underline) line(font->underlineTop, font->underlineRows);
+        if (font->strikeOut) line(font->strikeTop, font->strikeRows);
     }
     return TRUE;
 }
