@@ -10,7 +10,10 @@
 // The rectangles are found here, on the thread that makes the frames, and
 // encoded on worker threads, each frame on its own (WebPEncode does not
 // look at other frames): a bounded queue between them keeps a few frames
-// in memory per worker.  The frames are put together in order by the mux
+// in memory per worker.  A frame that changes few of its rectangle's pixels
+// waits as a list of those pixels, and its worker spreads them over a
+// picture of its own that it keeps from frame to frame, so a waiting
+// dissolve step costs kilobytes, not a whole frame.  The frames are put together in order by the mux
 // at the end, so the file does not depend on the number of workers.
 #include "sink.h"
 #include "write.h"
@@ -25,6 +28,8 @@
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace duvivu {
 namespace {
@@ -37,7 +42,10 @@ struct Piece {
     std::int64_t index = 0;
     int x = 0, y = 0, width = 0, height = 0;
     bool blend = false;
-    std::vector<std::uint32_t> argb;
+    std::vector<std::uint32_t> argb;  // the rectangle's pixels, or empty when sparse
+    // Sparse: the pixels that are not transparent, as (offset in the
+    // rectangle, pixel) pairs.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> sparse;
     WebPMemoryWriter bytes{};
 };
 
@@ -65,6 +73,9 @@ public:
             config_.quality = 50;  // the effort spent on compression
         }
         config_.thread_level = 1;
+        // Every pixel given is either opaque or transparent black already:
+        // nothing to clean up.
+        config_.exact = 1;
         if (!WebPValidateConfig(&config_)) {
             error = "the WebP encoder refuses its settings";
             return false;
@@ -182,35 +193,66 @@ private:
         p.width = x1 - x0 + 1;
         p.height = y1 - y0 + 1;
         p.blend = !first_ && c_.webpQuality < 0;
-        p.argb.resize(std::size_t(p.width) * std::size_t(p.height));
+        const std::size_t area = std::size_t(p.width) * std::size_t(p.height);
+        // Sparse while the list stays smaller than the whole rectangle.
+        const std::size_t sparseLimit = area / 2;
+        if (!p.blend) p.argb.resize(area);
         for (int y = 0; y < p.height; ++y) {
             const std::size_t at = std::size_t(y0 + y) * std::size_t(w) + std::size_t(x0);
             const std::uint32_t* in = f.pixels + at;
             std::uint32_t* was = &shown_[at];
-            std::uint32_t* out = &p.argb[std::size_t(y) * std::size_t(p.width)];
-            if (p.blend) {
-                for (int x = 0; x < p.width; ++x) {
-                    const std::uint32_t v = in[x] | kOpaque;
-                    out[x] = v == was[x] ? 0 : v;  // transparent: what is shown stays
-                    was[x] = v;
+            const std::size_t row = std::size_t(y) * std::size_t(p.width);
+            if (!p.argb.empty()) {
+                std::uint32_t* out = &p.argb[row];
+                if (p.blend) {
+                    for (int x = 0; x < p.width; ++x) {
+                        const std::uint32_t v = in[x] | kOpaque;
+                        out[x] = v == was[x] ? 0 : v;  // transparent: what is shown stays
+                        was[x] = v;
+                    }
+                } else {
+                    for (int x = 0; x < p.width; ++x) out[x] = was[x] = in[x] | kOpaque;
                 }
-            } else {
-                for (int x = 0; x < p.width; ++x) out[x] = was[x] = in[x] | kOpaque;
+                continue;
+            }
+            for (int x = 0; x < p.width; ++x) {
+                const std::uint32_t v = in[x] | kOpaque;
+                if (v == was[x]) continue;
+                was[x] = v;
+                p.sparse.emplace_back(std::uint32_t(row + std::size_t(x)), v);
+            }
+            if (p.sparse.size() > sparseLimit) {  // dense from here on
+                p.argb.assign(area, 0);
+                Spread(p.sparse, p.argb.data());
+                std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(p.sparse);
             }
         }
         first_ = false;
         return true;
     }
 
+    static void Spread(const std::vector<std::pair<std::uint32_t, std::uint32_t>>& sparse, std::uint32_t* out) {
+        for (const auto& [at, v] : sparse) out[at] = v;
+    }
+
     void Work() {
+        std::vector<std::uint32_t> canvas;  // this worker's picture for sparse frames
         while (std::optional<Piece*> next = queue_.Pop()) {
             Piece& p = **next;
+            if (p.argb.empty()) {
+                canvas.assign(std::size_t(p.width) * std::size_t(p.height), 0);
+                Spread(p.sparse, canvas.data());
+                std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(p.sparse);
+            } else {
+                canvas.swap(p.argb);  // the frame's own pixels become the worker's
+                std::vector<std::uint32_t>().swap(p.argb);
+            }
             WebPPicture pic;
             WebPPictureInit(&pic);
             pic.use_argb = 1;
             pic.width = p.width;
             pic.height = p.height;
-            pic.argb = p.argb.data();
+            pic.argb = canvas.data();
             pic.argb_stride = p.width;
             WebPMemoryWriterInit(&p.bytes);
             pic.writer = WebPMemoryWrite;
@@ -218,7 +260,6 @@ private:
             const bool ok = WebPEncode(&config_, &pic);
             const WebPEncodingError why = pic.error_code;
             WebPPictureFree(&pic);
-            std::vector<std::uint32_t>().swap(p.argb);
             if (!ok) {
                 Fail(why == VP8_ENC_ERROR_OUT_OF_MEMORY ? "out of memory"
                                                      : "the WebP encoder failed (error " + std::to_string(why) + ")");
