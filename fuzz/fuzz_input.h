@@ -276,11 +276,16 @@ inline void CapRect(RECT& r) {
 }
 
 // Folds a rectangle of more than kMaxArea pixels into a smaller one.
+// Either extent beyond kMaxExtent is folded too: a routine that walks
+// lines across a rectangle 1 x 65535 (the radial sweeps, the bands) takes
+// seconds in proportion to it.
 inline void CapExtents(std::int32_t& width, std::int32_t& height) {
     if (width > 0 && height > 0 && std::int64_t(width) * height > kMaxArea) {
         width = width % 257;
         height = height % 257;
     }
+    width = CapExtent(width);
+    height = CapExtent(height);
 }
 
 // The arguments of a transfer after the rectangle, from the effect code to
