@@ -117,7 +117,7 @@ TEST_F(ObjectsTest, BadHandlesFailCleanly) {
 TEST_F(ObjectsTest, SurfacesBeyondTwoToThe28PixelsAreNotMade) {
     HDC screen = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
     BITMAPINFO wide{};
-    wide.bmiHeader = {sizeof(BITMAPINFOHEADER), 1 << 20, -(1 << 9), 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    wide.bmiHeader = {sizeof(BITMAPINFOHEADER), 1 << 20, -(1 << 9), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     struct Case {
         const char* what;
