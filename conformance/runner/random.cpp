@@ -114,6 +114,7 @@ struct DcState {
     bool clip = false;       // a clip region is selected
     int stretchMode = BLACKONWHITE;
     bool decorated = false;  // the font underlines or strikes out
+    bool nullBrush = false;
 };
 
 struct Target {
@@ -236,6 +237,9 @@ private:
             if (withSource && UsesP(rop) && UsesS(rop) &&
                 (!dst.states.back().solidBrush || dst.surface->format == Format::Mono))
                 continue;
+            // Wine combines the null brush with a source wrongly
+            // (conformance/probes/null_brush_rop.cpp).
+            if (withSource && UsesP(rop) && UsesS(rop) && dst.states.back().nullBrush) continue;
             return rop;
         }
         return withSource ? SRCCOPY : PATCOPY;
@@ -507,6 +511,7 @@ private:
         ValueList v;
         v << (SelectObject(dst.surface->dc, brush) != nullptr);
         dst.states.back().solidBrush = solid;
+        dst.states.back().nullBrush = kind == 5 && brush == GetStockObject(NULL_BRUSH);
         Record(t, "SelectObject(" + SName(t) + ",brush " + what + ")", v);
     }
 
