@@ -97,6 +97,36 @@ TEST_F(FontTest, DejaVuMetricsAndExtentsMatchTheReference) {
 
 // Extents are sums of whole-pixel advances: no kerning (AV, To, WA), and
 // the empty string measures 0 by 0, whatever the font.
+// Realised fonts are kept a few hundred at a time: a program that makes ever
+// new sizes keeps measuring and drawing every one of them the same, the
+// first ones included once they have been retired and made again.
+TEST_F(FontTest, EverNewFontsMeasureTheSameAfterTheCacheTurnsOver) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(64, 32, 1, 32, nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    auto measure = [&](int height) {
+        LOGFONTW lf{};
+        lf.lfHeight = -height;
+        std::memcpy(lf.lfFaceName, u"DejaVu Sans", sizeof(u"DejaVu Sans"));
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, u"Ag", 2, &size);
+        ExtTextOutW(dc, 0, 0, 0, nullptr, u"Ag", 2, nullptr);
+        SelectObject(dc, old);
+        DeleteObject(font);
+        return size;
+    };
+    const SIZE first = measure(6);
+    for (int h = 7; h < 7 + 600; ++h) measure(h);
+    const SIZE again = measure(6);
+    EXPECT_EQ(again.cx, first.cx);
+    EXPECT_EQ(again.cy, first.cy);
+    SelectObject(dc, oldBitmap);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
 TEST_F(FontTest, ExtentsAreUnkernedSums) {
     Selected s(dc_, Logfont(u"DejaVu Sans", -20));
     const SIZE av = Extent(dc_, u"AV"), a = Extent(dc_, u"A"), v = Extent(dc_, u"V");

@@ -283,6 +283,21 @@ Font* Realize(const LOGFONTW& lf) {
     if (lastKey && *lastKey == bytes) return lastFont;
     auto it = cache.find(bytes);
     if (it == cache.end()) {
+        // At most kRealisedFonts are kept with their glyphs: a program that
+        // makes ever new fonts (every size and angle of an animation) would
+        // otherwise keep every glyph it ever drew.  Retired fonts live on
+        // until the next retirement, so that a caller still holding one
+        // (callers hold a font only for one call, under TextLock, and a call
+        // realises a font or two) never sees it freed.
+        constexpr std::size_t kRealisedFonts = 256;
+        static std::vector<std::unique_ptr<Font>> retired;
+        if (cache.size() >= kRealisedFonts) {
+            retired.clear();
+            for (auto& entry : cache) retired.push_back(std::move(entry.second));
+            cache.clear();
+            lastKey = nullptr;
+            lastFont = nullptr;
+        }
         Match m = Resolve(key);
         FT_Face face = m.file.empty() ? nullptr : OpenFace(m.file, m.index);
         if (!face) return nullptr;
