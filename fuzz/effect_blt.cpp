@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t width = in.Int(), height = in.Int();
     fuzz::CapExtents(width, height);
     const fuzz::TransferArgs t(in, std::max(std::llabs(width), std::llabs(height)));
-    fuzz::StopAtStep status(in, t.Estimated());
+    fuzz::StopAtStep status(in);
     if (fuzz::Verbose()) {
         std::fprintf(stderr, "EffectBlt(dest %p, %d, %d, %d x %d, src %p, %d, %d)\n", static_cast<void*>(dest.dc()),
                      destX, destY, width, height, static_cast<void*>(src.dc()), srcX, srcY);

@@ -198,9 +198,10 @@ private:
 // until its chosen call, then a chosen stop value.
 class StopAtStep {
 public:
-    // estimated: the routine's step count is an estimate that the steps
-    // may pass (the spiral throws), and so may its reports pass 100.
-    explicit StopAtStep(Input& in, bool estimated = false) : estimated_(estimated) {
+    // (Reports may pass 100: several routines' step counts are estimates
+    // that their steps pass, the spiral throws and the plus opening among
+    // them, and the reports follow the announced count unchanged.)
+    explicit StopAtStep(Input& in) {
         const std::uint8_t mode = in.Byte();
         if (mode % 4 == 0) return;  // no callback at all
         stopAt_ = mode % 4 == 1 ? -1 : int(in.Byte());
@@ -216,9 +217,8 @@ public:
     StopAtStep& operator=(const StopAtStep&) = delete;
 
 private:
-    static int Callback(std::uint32_t percent, std::uintptr_t user) {
+    static int Callback(std::uint32_t, std::uintptr_t user) {
         auto* self = reinterpret_cast<StopAtStep*>(user);
-        if (percent > 100 && !self->estimated_) Fail("a progress report beyond 100 percent");
         return self->calls_++ == self->stopAt_ ? self->stopValue_ : dz::kGoOn;
     }
 
@@ -229,7 +229,6 @@ public:
     }
 
 private:
-    bool estimated_ = false;
     int stopAt_ = -1;
     int stopValue_ = 0;
     int calls_ = 0;
@@ -276,11 +275,16 @@ inline void CapRect(RECT& r) {
 }
 
 // Folds a rectangle of more than kMaxArea pixels into a smaller one.
+// Either extent beyond kMaxExtent is folded too: a routine that walks
+// lines across a rectangle 1 x 65535 (the radial sweeps, the bands) takes
+// seconds in proportion to it.
 inline void CapExtents(std::int32_t& width, std::int32_t& height) {
     if (width > 0 && height > 0 && std::int64_t(width) * height > kMaxArea) {
         width = width % 257;
         height = height % 257;
     }
+    width = CapExtent(width);
+    height = CapExtent(height);
 }
 
 // The arguments of a transfer after the rectangle, from the effect code to
@@ -313,8 +317,6 @@ struct TransferArgs {
                                                   WHITENESS, 0x00CA0749};
         rop = in.Bool() ? kRops[in.Below(8)] : in.U32();
     }
-    // Whether the code's step count is an estimate (StopAtStep).
-    bool Estimated() const { return effect == 17000 || effect == 17001; }
     void Print() const {
         std::fprintf(stderr, "  effect %d, grain %d, speed %d, cycles %d, pass %d/%d, transparent %d %08x, bar %d %08x, rop %08x\n",
                      effect, grain, speed, cycles, pass, passCount, transparent, transparentColor, edgeBarWidth,

@@ -73,10 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         case 13: PatBlt(dc, in.Int(), in.Int(), in.Int(), in.Int(), in.Bool() ? PATCOPY : in.U32()); break;
         case 14: {
             SetStretchBltMode(dc, int(1 + in.Below(4)));
-            // The work of a stretch is its destination's clipped area and
-            // its source's: both are small here whatever the extents.
-            StretchBlt(dc, in.Int(), in.Int(), in.Int(), in.Int(), in.Bool() ? other.dc() : dc, in.Int(), in.Int(),
-                       in.Int(), in.Int(), in.Bool() ? SRCCOPY : in.U32());
+            // A stretch builds a table entry per destination pixel before
+            // it clips: destination extents beyond kMaxExtent are folded
+            // (a 2^30-wide one asks for gigabytes); positions and source
+            // extents stay anywhere.
+            const int x = in.Int(), y = in.Int(), w = fuzz::CapExtent(in.Int()), h = fuzz::CapExtent(in.Int());
+            StretchBlt(dc, x, y, w, h, in.Bool() ? other.dc() : dc, in.Int(), in.Int(), in.Int(), in.Int(),
+                       in.Bool() ? SRCCOPY : in.U32());
             break;
         }
         case 15: {

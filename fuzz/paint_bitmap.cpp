@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         dest.bottom = std::int32_t(std::uint32_t(dest.top) + std::uint32_t(h));
     }
     const fuzz::TransferArgs t(in, 1 << 16);
-    fuzz::StopAtStep status(in, t.Estimated());
+    fuzz::StopAtStep status(in);
     if (fuzz::Verbose()) {
         std::fprintf(stderr, "Paint entry %u bitmap %p\n", entry, static_cast<void*>(bitmap.get()));
         t.Print();

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         extent = std::max(std::llabs(std::int64_t(rect.right) - rect.left), std::llabs(std::int64_t(rect.bottom) - rect.top));
     }
     const fuzz::TransferArgs t(in, std::max<std::int64_t>(extent, fuzz::kMaxSide));
-    fuzz::StopAtStep status(in, t.Estimated());
+    fuzz::StopAtStep status(in);
     if (fuzz::Verbose()) {
         if (r) std::fprintf(stderr, "PaintTransition(style %u steps %u rect %d,%d,%d,%d)\n", style, steps, r->left, r->top, r->right, r->bottom);
         t.Print();

@@ -106,13 +106,15 @@ void DrawBevelCorners(HDC dc, const RECT& q, int a, COLORREF upLeft, COLORREF do
 // edges (the tile's top-left part kept).
 void TileFromDC(HDC dest, const RECT* t, HDC src, const RECT* srcRect, DWORD rop) {
     if (!src || !t || !srcRect) return;
-    const int tw = srcRect->right - srcRect->left, th = std::abs(srcRect->bottom - srcRect->top);
+    // Wide: tiles and rectangles near the ends of int step without overflow.
+    const std::int64_t tw = std::int64_t(srcRect->right) - srcRect->left;
+    const std::int64_t th = std::llabs(std::int64_t(srcRect->bottom) - srcRect->top);
     if (tw <= 0 || th <= 0) return;
-    for (int y = t->top; y < t->bottom;) {
-        const int rowHeight = std::min(int(t->bottom - y), th);
-        for (int x = t->left; x < t->right;) {
-            const int tileWidth = std::min(int(t->right - x), tw);
-            BitBlt(dest, x, y, tileWidth, rowHeight, src, srcRect->left, srcRect->top, rop);
+    for (std::int64_t y = t->top; y < t->bottom;) {
+        const std::int64_t rowHeight = std::min(t->bottom - y, th);
+        for (std::int64_t x = t->left; x < t->right;) {
+            const std::int64_t tileWidth = std::min(t->right - x, tw);
+            BitBlt(dest, int(x), int(y), int(tileWidth), int(rowHeight), src, srcRect->left, srcRect->top, rop);
             x += tileWidth;
         }
         y += rowHeight;

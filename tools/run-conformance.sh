@@ -10,7 +10,8 @@
 #   tools/run-conformance.sh random [FIRST-LAST]   # the random programs of those seeds
 #
 # "random" (one of the families) runs the seeded random programs, by default
-# the range CI compares, cut into slices that run side by side.
+# the range CI compares (0-1999), cut into slices that run side by side.
+# Without families, every family runs and then the random programs.
 #
 # Work goes to $CONFORMANCE_DIR (default build-conformance/ in the repository).
 set -euo pipefail
@@ -55,7 +56,11 @@ cmake --build "$work/win32" -j"$jobs"
 
 native="$work/native/conformance-runner"
 windows="$work/win32/conformance-runner.exe"
-((${#families[@]})) || mapfile -t families < <("$native" list)
+# By default every family, then the random programs of the range CI compares.
+if ! ((${#families[@]})); then
+  mapfile -t families < <("$native" list)
+  families+=(random)
+fi
 
 # ---- the runs ------------------------------------------------------------------
 wine=$(command -v wine || echo /usr/lib/wine/wine64)

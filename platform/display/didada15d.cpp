@@ -279,9 +279,13 @@ int PaintBitmap(HDC dc, const BitmapHandle* bm, const RECT* srcRect, const RECT*
         const int oldMode = GetStretchBltMode(dc);
         if (oldMode != HALFTONE) SetStretchBltMode(dc, COLORONCOLOR);
 
-        if (!StretchBlt(dc, destRect->left, destRect->top, destRect->right - destRect->left,
-                        destRect->bottom - destRect->top, source, srcX, srcY, src.mirrorX ? -srcWidth : srcWidth,
-                        src.mirrorY ? -srcHeight : srcHeight, rop))
+        // A destination 2^31 or more across has no extent in int: refused.
+        const std::int64_t destW = std::int64_t(destRect->right) - destRect->left;
+        const std::int64_t destH = std::int64_t(destRect->bottom) - destRect->top;
+        if (destW <= INT32_MIN || destW > INT32_MAX || destH <= INT32_MIN || destH > INT32_MAX)
+            result = dz::kBadArgument;
+        else if (!StretchBlt(dc, destRect->left, destRect->top, int(destW), int(destH), source, srcX, srcY,
+                             src.mirrorX ? -srcWidth : srcWidth, src.mirrorY ? -srcHeight : srcHeight, rop))
             result = dz::kNoMemory;
 
         if (oldMode != HALFTONE && oldMode) SetStretchBltMode(dc, oldMode);

@@ -117,7 +117,8 @@ TEST_F(ObjectsTest, BadHandlesFailCleanly) {
 TEST_F(ObjectsTest, SurfacesBeyondTwoToThe28PixelsAreNotMade) {
     HDC screen = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
     BITMAPINFO wide{};
-    wide.bmiHeader = {sizeof(BITMAPINFOHEADER), 1 << 20, -(1 << 9), 1, 1, BI_RGB, 0, 0, 0, 0, 0};
+    // 16 bpp: no colour table, and 2^29 pixels in 1 GB.
+    wide.bmiHeader = {sizeof(BITMAPINFOHEADER), 1 << 19, -(1 << 10), 1, 16, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     struct Case {
         const char* what;
@@ -127,7 +128,7 @@ TEST_F(ObjectsTest, SurfacesBeyondTwoToThe28PixelsAreNotMade) {
         {"1 bpp, 2^15 x 2^14", CreateBitmap(1 << 15, 1 << 14, 1, 1, nullptr), false},
         {"1 bpp, 2^30 x 1", CreateBitmap(1 << 30, 1, 1, 1, nullptr), false},
         {"compatible, 2^29 x 1", CreateCompatibleBitmap(screen, 1 << 29, 1), false},
-        {"DIB section, 2^20 x 2^9", CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0), false},
+        {"DIB section, 2^19 x 2^10", CreateDIBSection(nullptr, &wide, DIB_RGB_COLORS, &bits, nullptr, 0), false},
         {"1 bpp, 16384 x 16384", CreateBitmap(16384, 16384, 1, 1, nullptr), true},
     };
     for (const Case& c : cases) {

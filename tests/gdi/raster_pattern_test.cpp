@@ -123,6 +123,21 @@ TEST(RasterPattern, MonochromePatternTakesTheColoursAtDrawTime) {
     PatBlt(d.dc, 0, 0, 10, 2, PATCOPY);
     EXPECT_EQ(Picture(d), "#ggggggg#g\ng#ggggggg#\n");
     SelectObject(d.dc, old);
+
+    // Onto a monochrome DDB the bits go as they are, whatever the colours
+    // (Wine): 1 bits white, 0 bits black.
+    Canvas m;
+    raster_test::MakeMono(m, 10, 2);
+    old = SelectObject(m.dc, b);
+    for (COLORREF text : {RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 255)}) {
+        SetTextColor(m.dc, text);
+        SetBkColor(m.dc, RGB(255, 0, 0));
+        PatBlt(m.dc, 0, 0, 10, 2, PATCOPY);
+        EXPECT_EQ(m.Color(0, 0), RGB(255, 255, 255)) << std::hex << text;
+        EXPECT_EQ(m.Color(1, 0), RGB(0, 0, 0)) << std::hex << text;
+        EXPECT_EQ(m.Color(1, 1), RGB(255, 255, 255)) << std::hex << text;
+    }
+    SelectObject(m.dc, old);
     DeleteObject(b);
 
     // Any size tiles from the origin: 5 x 3, origin (1, 1).

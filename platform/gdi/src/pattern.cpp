@@ -10,7 +10,8 @@
 // Lines take the brush colour; the gaps take the DC's background colour in
 // OPAQUE mode and are left alone in TRANSPARENT mode (read at draw time).
 // A pattern brush made from a monochrome DDB takes the DC's text colour for
-// 0 bits and its background colour for 1 bits at draw time; any other
+// 0 bits and its background colour for 1 bits at draw time (onto a
+// monochrome DDB its bits go as they are, black and white); any other
 // pattern bitmap (1-bpp DIBs included) keeps its own colours.  Device pixel
 // (x, y) shows pattern pixel ((x - org.x) mod w, (y - org.y) mod h).
 //
@@ -209,8 +210,11 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         DWORD lut[256];
         const bool lutFormat = pat.bpp <= 8;
         if (IsMonoDdb(pat)) {
-            lut[0] = ColorToPixel(dst, ResolveColor(dc, dc.state.textColor));
-            lut[1] = ColorToPixel(dst, ResolveColor(dc, dc.state.bkColor));
+            const COLORREF text = ResolveColor(dc, dc.state.textColor), bk = ResolveColor(dc, dc.state.bkColor);
+            lut[0] = ColorToPixel(dst, text);
+            lut[1] = ColorToPixel(dst, bk);
+            // Onto a monochrome DDB the pattern's bits go as they are.
+            if (IsMonoDdb(dst)) lut[0] = 0, lut[1] = 1;
         } else if (dst.bpp == 1) {
             // Colour patterns on 1-bpp targets are dithered where they lie in the pattern.
             for (int y = 0; y < pat.height; ++y) {

@@ -106,8 +106,7 @@ bool SameColorTable(const Surface& a, const Surface& b) {
     return true;
 }
 
-// Destination coordinate of index i and back.
-inline int DstCoord(int x, int ext, int i) { return ext < 0 ? x - i : x + i; }
+// The destination index of coordinate X.
 inline int DstIndex(int x, int ext, int X) { return ext < 0 ? x - X : X - x; }
 
 struct StretchCall {
@@ -334,10 +333,13 @@ thread_local Pattern tlsStretchPattern;
 thread_local Converter tlsStretchConverter;
 
 // Destination bounds of the indices [first, last] of an axis.
+// Wide, and held within int: a destination at the end of int reaches past
+// it, where no surface has pixels.
 inline void AxisBounds(int x, int ext, int first, int last, int& lo, int& hi) {
-    const int a = DstCoord(x, ext, first), b = DstCoord(x, ext, last);
-    lo = std::min(a, b);
-    hi = std::max(a, b) + 1;
+    const auto at = [&](int i) { return ext < 0 ? std::int64_t(x) - i : std::int64_t(x) + i; };
+    const std::int64_t a = at(first), b = at(last);
+    lo = int(std::clamp<std::int64_t>(std::min(a, b), INT_MIN, INT_MAX));
+    hi = int(std::clamp<std::int64_t>(std::max(a, b) + 1, INT_MIN, INT_MAX));
 }
 
 }  // namespace
