@@ -3,8 +3,8 @@
 # 1920x1080 from two PNGs, each figure from one run of each side:
 #   raw BGRA frames: CPU seconds, for a wipe (2000 / wipeleft), a dissolve
 #     (12005 / dissolve), a push (5000 / slideleft) and a fade (24000 / fade);
-#   an animated lossless WebP of the dissolve: wall seconds with one encoder
-#     thread and with the default, and of an older duvivu given as BEFORE;
+#   an animated lossless WebP of the dissolve: wall seconds with one, with two
+#     encoder threads and with the default, and of an older duvivu given as BEFORE;
 #   an MP4 of the wipe through libx264 (veryfast, CRF 18, yuv420p): wall seconds;
 #   peak RSS of every duvivu run, and of a 4K raw dissolve.
 # ffmpeg decodes each picture once and repeats it (the loop filter), as a
@@ -56,6 +56,7 @@ echo
 echo "animated lossless WebP of 12005 (wall seconds)"
 printf '%-16s %10s %8s %8s\n' run wall_s speedup rss_MB
 read -r one _ rss1 < <(measure "$duvivu" render -q -y "$from" "$to" --effect 12005 --fps 60 --duration 2 --threads 1 -o "$work/a.webp")
+read -r two _ rss2 < <(measure "$duvivu" render -q -y "$from" "$to" --effect 12005 --fps 60 --duration 2 --threads 2 -o "$work/d.webp")
 read -r all _ rssN < <(measure "$duvivu" render -q -y "$from" "$to" --effect 12005 --fps 60 --duration 2 -o "$work/b.webp")
 if [[ -n ${BEFORE:-} ]]; then
     read -r before _ rssB < <(measure "$BEFORE" render -q -y "$from" "$to" --effect 12005 --fps 60 --duration 2 -o "$work/c.webp")
@@ -64,8 +65,11 @@ else
     before=$one
 fi
 printf '%-16s %10s %7sx %8s\n' "1 thread" "$one" "$(ratio "$before" "$one")" "$rss1"
+printf '%-16s %10s %7sx %8s\n' "2 threads" "$two" "$(ratio "$before" "$two")" "$rss2"
 printf '%-16s %10s %7sx %8s\n' default "$all" "$(ratio "$before" "$all")" "$rssN"
-cmp -s "$work/a.webp" "$work/b.webp" || { echo "the WebP differs with the number of threads" >&2; exit 1; }
+for other in b d; do
+    cmp -s "$work/a.webp" "$work/$other.webp" || { echo "the WebP differs with the number of threads" >&2; exit 1; }
+done
 read -r theirs _ _ < <(xfade dissolve bgra -c:v libwebp_anim -lossless 1 -loop 0 "$work/ff.webp")
 printf '%-16s %10s\n' "ffmpeg libwebp" "$theirs"
 echo "(speedup: against BEFORE when given, else against one thread; goals: 4x or more against the old"

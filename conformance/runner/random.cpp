@@ -259,6 +259,22 @@ private:
         v << GetRgnBox(rgn, &box);
         v.Rect(box) << RegionHash(rgn);
     }
+    // Wine keeps the rows of a clip made from a region of more than one
+    // rectangle apart, and calls a clip of one rectangle so made
+    // COMPLEXREGION (known-differences.md): whether the clip is complex now.
+    bool ClipComplex(HDC dc) {
+        HRGN copy = CreateRectRgn(0, 0, 0, 0);
+        RECT box{};
+        const bool complex = GetClipRgn(dc, copy) == 1 && GetRgnBox(copy, &box) == COMPLEXREGION;
+        DeleteObject(copy);
+        return complex;
+    }
+    static bool RegionComplex(HRGN r) {
+        RECT box{};
+        return r && GetRgnBox(r, &box) == COMPLEXREGION;
+    }
+    static const char* OneRectangle(bool marked) { return marked ? " [one rectangle from several]" : ""; }
+
     void ClipValues(ValueList& v, int t) {
         HDC dc = targets_[std::size_t(t)].surface->dc;
         RECT box{-1, -1, -1, -1};
@@ -622,10 +638,12 @@ private:
         // so such calls go only to DCs with a clip region.
         if ((mode < RGN_AND || mode > RGN_COPY) && !targets_[std::size_t(t)].states.back().clip) mode = RGN_COPY;
         ValueList v;
-        v << ExtSelectClipRgn(dc, r < 8 ? regions_[r % 4] : nullptr, mode);
+        const bool fromSeveral = ClipComplex(dc) || RegionComplex(r < 8 ? regions_[r % 4] : nullptr);
+        const int result = ExtSelectClipRgn(dc, r < 8 ? regions_[r % 4] : nullptr, mode);
+        v << result;
         ClipValues(v, t);
-        Record(t, Fmt("ExtSelectClipRgn(%s,%s,%d)", SName(t).c_str(), r < 8 ? ("r" + std::to_string(r % 4)).c_str() : "null",
-                      mode),
+        Record(t, Fmt("ExtSelectClipRgn(%s,%s,%d)%s", SName(t).c_str(), r < 8 ? ("r" + std::to_string(r % 4)).c_str() : "null",
+                      mode, OneRectangle(fromSeveral && result == SIMPLEREGION)),
                v);
     }
 
@@ -636,9 +654,12 @@ private:
         // SIMPLEREGION (known-differences.md); such calls are marked.
         const bool marked = !targets_[std::size_t(t)].states.back().clip && (r.left == r.right || r.top == r.bottom);
         ValueList v;
-        v << IntersectClipRect(s.dc, r.left, r.top, r.right, r.bottom);
+        const bool fromSeveral = ClipComplex(s.dc);
+        const int result = IntersectClipRect(s.dc, r.left, r.top, r.right, r.bottom);
+        v << result;
         ClipValues(v, t);
-        Record(t, "IntersectClipRect(" + SName(t) + "," + RectText(r) + ")" + (marked ? " empty, no clip before" : ""),
+        Record(t, "IntersectClipRect(" + SName(t) + "," + RectText(r) + ")" + (marked ? " empty, no clip before" : "") +
+                      OneRectangle(fromSeveral && result == SIMPLEREGION),
                v);
     }
 
