@@ -12,6 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Surface dc(in);
     gdi::RECT rect;
     const gdi::RECT* r = in.RectOrNull(rect);
+    // The diagonal gradients walk their rectangle row by row, whatever the
+    // clip shows: a gradient's extents beyond kMaxExtent that int holds are
+    // folded (positions stay anywhere; rectangles too wide for int, which
+    // the entry point refuses, stay as they are).
+    if (entry == 0 && r) {
+        const auto fold = [](std::int32_t from, std::int32_t& to) {
+            const std::int64_t extent = std::int64_t(to) - from;
+            if (std::llabs(extent) > fuzz::kMaxExtent && std::llabs(extent) <= INT32_MAX)
+                to = std::int32_t(std::uint32_t(from) + std::uint32_t(std::int32_t(extent % 257)));
+        };
+        fold(rect.left, rect.right);
+        fold(rect.top, rect.bottom);
+    }
     switch (entry) {
     case 0: {
         // Geometries 1000-1015, 2000-2007, 3000-3001, 4000-4001, 5000-5007, or anything.
