@@ -212,6 +212,16 @@ private:
         }
         return r;
     }
+    // Wine's elliptic regions of boxes much taller than wide hold empty
+    // rows at the top and bottom that count in their extents
+    // (known-differences.md); measured, none is as short as half the
+    // square of the width less one.
+    static RECT NotVeryTall(RECT r) {
+        const long long w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
+        const long long limit = std::max(w, (w - 1) * (w - 1) / 2);
+        if (h > limit) r.bottom = LONG(r.top + (r.bottom > r.top ? limit : -limit));
+        return r;
+    }
     COLORREF Color() {
         const int k = rng_.Below(20);
         if (k < 10) return kBaseColors[rng_.Below(16)];
@@ -857,7 +867,7 @@ private:
             // Not so small that its pixels are one rectangle, nor tall and
             // narrow, where Wine's pixels depend on the box's position
             // (known-differences.md).
-            const RECT r = NotNarrow(SolidBox(s, 5));
+            const RECT r = NotVeryTall(NotNarrow(SolidBox(s, 5)));
             made = CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateEllipticRgn" + RectText(r);
         } else {
