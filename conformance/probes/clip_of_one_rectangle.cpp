@@ -6,7 +6,10 @@
 // region ANDed in as the clip of a 31 x 16 surface leaves a clip that is
 // exactly the rectangle (0,7,31,16) (its XOR with that rectangle is empty),
 // yet the call, GetClipBox and GetRgnBox of the clip all answer
-// COMPLEXREGION (3).
+// COMPLEXREGION (3).  The same polygon traced as a path and selected with
+// SelectClipPath gives the same clip and the same answers, and GetClipBox
+// keeps answering COMPLEXREGION after a later call that leaves the clip as
+// it is (AbortPath).
 //   x86_64-w64-mingw32-g++ -O1 -static clip_of_one_rectangle.cpp -o probe.exe -lgdi32
 //   WINEDEBUG=-all wine probe.exe
 #include <windows.h>
@@ -28,5 +31,23 @@ int main() {
     const int xorType = CombineRgn(diff, clip, rect, RGN_XOR);
     std::printf("ExtSelectClipRgn %d, GetClipBox %d (%ld,%ld,%ld,%ld), GetRgnBox of the clip %d, XOR with the rectangle %d\n",
                 result, clipBox, box.left, box.top, box.right, box.bottom, clipType, xorType);
+
+    HDC pathDc = CreateCompatibleDC(nullptr);
+    SelectObject(pathDc, CreateBitmap(31, 16, 1, 32, nullptr));
+    SetPolyFillMode(pathDc, WINDING);
+    BeginPath(pathDc);
+    Polygon(pathDc, p, 5);
+    EndPath(pathDc);
+    const BOOL selected = SelectClipPath(pathDc, RGN_AND);
+    const int pathBox = GetClipBox(pathDc, &box);
+    BeginPath(pathDc);
+    AbortPath(pathDc);
+    RECT later{};
+    const int laterBox = GetClipBox(pathDc, &later);
+    HRGN pathClip = CreateRectRgn(0, 0, 0, 0);
+    GetClipRgn(pathDc, pathClip);
+    const int pathXor = CombineRgn(diff, pathClip, rect, RGN_XOR);
+    std::printf("SelectClipPath %d, GetClipBox %d (%ld,%ld,%ld,%ld), after AbortPath %d, XOR with the rectangle %d\n",
+                selected, pathBox, box.left, box.top, box.right, box.bottom, laterBox, pathXor);
     return 0;
 }

@@ -115,6 +115,7 @@ struct DcState {
     int stretchMode = BLACKONWHITE;
     bool decorated = false;  // the font underlines or strikes out
     bool nullBrush = false;
+    bool several = false;    // the clip was made from a region of several rectangles
 };
 
 struct Target {
@@ -165,6 +166,7 @@ private:
     std::vector<HGDIOBJ> objects_;  // deleted once the surfaces are gone
     int call_ = 0;
     bool looseClipBox_ = false;  // the call's clip box is marked (ClipValues)
+    bool oneFromSeveral_ = false;  // the clip is one rectangle made from several (ClipValues)
 
     // ---- arguments -----------------------------------------------------------
     int Coord(int extent) {
@@ -208,6 +210,16 @@ private:
             if (w > h) r.right = r.left + (r.right > r.left ? limit : -limit);
             else r.bottom = r.top + (r.bottom > r.top ? limit : -limit);
         }
+        return r;
+    }
+    // Wine's elliptic regions of boxes much taller than wide hold empty
+    // rows at the top and bottom that count in their extents
+    // (known-differences.md); measured, none is as short as half the
+    // square of the width less one.
+    static RECT NotVeryTall(RECT r) {
+        const long long w = std::abs(r.right - r.left), h = std::abs(r.bottom - r.top);
+        const long long limit = std::max(w, (w - 1) * (w - 1) / 2);
+        if (h > limit) r.bottom = LONG(r.top + (r.bottom > r.top ? limit : -limit));
         return r;
     }
     COLORREF Color() {
@@ -278,11 +290,18 @@ private:
     void ClipValues(ValueList& v, int t) {
         HDC dc = targets_[std::size_t(t)].surface->dc;
         RECT box{-1, -1, -1, -1};
-        v << GetClipBox(dc, &box);
+        const int type = GetClipBox(dc, &box);
+        v << type;
         v.Rect(box);
         HRGN copy = CreateRectRgn(0, 0, 0, 0);
         const int has = GetClipRgn(dc, copy);
-        targets_[std::size_t(t)].states.back().clip = has == 1;
+        DcState& state = targets_[std::size_t(t)].states.back();
+        state.clip = has == 1;
+        state.several = state.several && state.clip;
+        // Wine keeps the rows of such a clip apart from then on
+        // (known-differences.md): every clip answer of ours that calls it
+        // one rectangle is marked until the clip changes.
+        if (state.several && type == SIMPLEREGION) oneFromSeveral_ = true;
         v << has;
         if (has == 1) {
             RegionValues(v, copy);
@@ -312,8 +331,10 @@ private:
         v << HashValues(px);
         v.v.insert(v.v.end(), results.v.begin(), results.v.end());
         const std::string name =
-            group_ + "|" + Fmt("%02d ", call_) + what + (looseClipBox_ ? " [clip box of the whole region]" : "");
+            group_ + "|" + Fmt("%02d ", call_) + what + (looseClipBox_ ? " [clip box of the whole region]" : "") +
+            (oneFromSeveral_ && what.find(OneRectangle(true)) == std::string::npos ? OneRectangle(true) : "");
         looseClipBox_ = false;
+        oneFromSeveral_ = false;
         if (pictures_) {
             const Surface& s = *targets_[std::size_t(target)].surface;
             sink_.Write(name + " picture", s.width, s.height, px.data());
@@ -625,6 +646,7 @@ private:
         const int r = rng_.Below(5);
         ValueList v;
         v << SelectClipRgn(dc, r < 4 ? regions_[r] : nullptr);
+        targets_[std::size_t(t)].states.back().several = RegionComplex(r < 4 ? regions_[r] : nullptr);
         ClipValues(v, t);
         Record(t, Fmt("SelectClipRgn(%s,%s)", SName(t).c_str(), r < 4 ? ("r" + std::to_string(r)).c_str() : "null"), v);
     }
@@ -641,6 +663,7 @@ private:
         const bool fromSeveral = ClipComplex(dc) || RegionComplex(r < 8 ? regions_[r % 4] : nullptr);
         const int result = ExtSelectClipRgn(dc, r < 8 ? regions_[r % 4] : nullptr, mode);
         v << result;
+        targets_[std::size_t(t)].states.back().several = fromSeveral;
         ClipValues(v, t);
         Record(t, Fmt("ExtSelectClipRgn(%s,%s,%d)%s", SName(t).c_str(), r < 8 ? ("r" + std::to_string(r % 4)).c_str() : "null",
                       mode, OneRectangle(fromSeveral && result == SIMPLEREGION)),
@@ -657,6 +680,7 @@ private:
         const bool fromSeveral = ClipComplex(s.dc);
         const int result = IntersectClipRect(s.dc, r.left, r.top, r.right, r.bottom);
         v << result;
+        targets_[std::size_t(t)].states.back().several = fromSeveral;
         ClipValues(v, t);
         Record(t, "IntersectClipRect(" + SName(t) + "," + RectText(r) + ")" + (marked ? " empty, no clip before" : "") +
                       OneRectangle(fromSeveral && result == SIMPLEREGION),
@@ -843,7 +867,7 @@ private:
             // Not so small that its pixels are one rectangle, nor tall and
             // narrow, where Wine's pixels depend on the box's position
             // (known-differences.md).
-            const RECT r = NotNarrow(SolidBox(s, 5));
+            const RECT r = NotVeryTall(NotNarrow(SolidBox(s, 5)));
             made = CreateEllipticRgn(r.left, r.top, r.right, r.bottom);
             what = "CreateEllipticRgn" + RectText(r);
         } else {
@@ -927,35 +951,64 @@ private:
         const Surface& s = *targets_[std::size_t(t)].surface;
         ValueList v;
         std::string what = "BeginPath";
-        v << BeginPath(s.dc);
         // Paths of lines, as the library makes them.
-        const int figures = rng_.Range(1, 3);
-        for (int i = 0; i < figures; ++i) {
-            const int x0 = Coord(s.width), y0 = Coord(s.height);
-            v << MoveToEx(s.dc, x0, y0, nullptr);
-            what += Fmt(" MoveToEx(%d,%d)", x0, y0);
+        struct Figure {
+            std::vector<POINT> points;
+            bool closed;
+        };
+        std::vector<Figure> figures(std::size_t(rng_.Range(1, 3)));
+        for (Figure& f : figures) {
+            f.points.push_back(POINT{Coord(s.width), Coord(s.height)});
             const int n = rng_.Range(1, 5);
-            for (int j = 0; j < n; ++j) {
-                const int x = Coord(s.width), y = Coord(s.height);
-                v << LineTo(s.dc, x, y);
-                what += Fmt(" LineTo(%d,%d)", x, y);
-            }
-            if (rng_.Percent(50)) {
-                v << CloseFigure(s.dc);
-                what += " CloseFigure";
-            }
+            for (int j = 0; j < n; ++j) f.points.push_back(POINT{Coord(s.width), Coord(s.height)});
+            f.closed = rng_.Percent(50);
         }
-        v << EndPath(s.dc);
-        if (rng_.Percent(85)) {
-            const int mode = rng_.Range(RGN_AND, RGN_COPY);
+        auto trace = [&](ValueList* out) {
+            const int began = BeginPath(s.dc);
+            if (out) *out << began;
+            for (const Figure& f : figures) {
+                const int moved = MoveToEx(s.dc, f.points[0].x, f.points[0].y, nullptr);
+                if (out) *out << moved, what += Fmt(" MoveToEx(%ld,%ld)", long(f.points[0].x), long(f.points[0].y));
+                for (std::size_t j = 1; j < f.points.size(); ++j) {
+                    const int drawn = LineTo(s.dc, f.points[j].x, f.points[j].y);
+                    if (out) *out << drawn, what += Fmt(" LineTo(%ld,%ld)", long(f.points[j].x), long(f.points[j].y));
+                }
+                if (f.closed) {
+                    const int closed = CloseFigure(s.dc);
+                    if (out) *out << closed, what += " CloseFigure";
+                }
+            }
+            const int ended = EndPath(s.dc);
+            if (out) *out << ended;
+        };
+        const bool select = rng_.Percent(85);
+        const int mode = select ? rng_.Range(RGN_AND, RGN_COPY) : 0;
+        // Wine calls a clip of one rectangle made from a region of several
+        // COMPLEXREGION (known-differences.md): the same figures are first
+        // selected as the whole clip of a saved state, to tell whether such
+        // a clip is made.
+        bool fromSeveral = false;
+        if (select) {
+            fromSeveral = ClipComplex(s.dc);
+            const int saved = SaveDC(s.dc);
+            trace(nullptr);
+            SelectClipPath(s.dc, RGN_COPY);
+            fromSeveral = fromSeveral || ClipComplex(s.dc);
+            RestoreDC(s.dc, saved);
+        }
+        trace(&v);
+        if (select) {
             v << SelectClipPath(s.dc, mode);
+            targets_[std::size_t(t)].states.back().several = fromSeveral;
             what += Fmt(" EndPath SelectClipPath(%d)", mode);
         } else {
             v << AbortPath(s.dc);
             what += " EndPath AbortPath";
         }
         ClipValues(v, t);
-        Record(t, what + " on " + SName(t), v);
+        RECT box{};
+        const bool oneRectangle = select && GetClipBox(s.dc, &box) == SIMPLEREGION;
+        Record(t, what + " on " + SName(t) + OneRectangle(fromSeveral && oneRectangle), v);
     }
 
     void MakeFont(int t) {
