@@ -293,7 +293,7 @@ namespace {
 // both frames, and the core can only overlap one cell's misses with the
 // next cell's if the instructions between them fit its reorder window.
 BOOL BitBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int srcX, int srcY, DWORD rop) {
-    if (((rop >> 16) & 0xFF) != 0xCC || unsigned(width - 1) >= 8u || height <= 0) goto anyCase;
+    if (((rop >> 16) & 0xFF) != 0xCC || unsigned(width) - 1u >= 8u || height <= 0) goto anyCase;
     {
         Dc* dst;
         Dc* src;
