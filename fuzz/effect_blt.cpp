@@ -15,10 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Input in(data, size);
     fuzz::NothingLeft nothingLeft;
     fuzz::Surface dest(in), src(in);
-    const std::int32_t destX = in.Int(), destY = in.Int(), srcX = in.Int(), srcY = in.Int();
+    std::int32_t destX = in.Int(), destY = in.Int();
+    const std::int32_t srcX = in.Int(), srcY = in.Int();
     std::int32_t width = in.Int(), height = in.Int();
     fuzz::CapExtents(width, height);
     const fuzz::TransferArgs t(in, std::max(std::llabs(width), std::llabs(height)));
+    // The waves work on a surface from the destination's origin to the
+    // rectangle's far corner, every frame of thousands: their destination
+    // positions beyond kMaxExtent are folded.
+    if (t.effect >= 18000 && t.effect <= 18003) {
+        destX = fuzz::CapExtent(destX);
+        destY = fuzz::CapExtent(destY);
+    }
     fuzz::StopAtStep status(in);
     if (fuzz::Verbose()) {
         std::fprintf(stderr, "EffectBlt(dest %p, %d, %d, %d x %d, src %p, %d, %d)\n", static_cast<void*>(dest.dc()),

@@ -9,6 +9,7 @@
 #include "raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <array>
 #include <cstring>
 
@@ -182,7 +183,11 @@ void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, 
         if (!srcDc) return;
         src = srcDc->Target();
         if (!src || !src->top) return;
-        bounds = Intersect(bounds, RECT{-srcDx, -srcDy, src->width - srcDx, src->height - srcDy});
+        // The source's extent in destination coordinates, held within int
+        // (an offset near the end of int puts it beyond every surface).
+        const auto held = [](long long v) { return LONG(std::clamp<long long>(v, INT_MIN, INT_MAX)); };
+        bounds = Intersect(bounds, RECT{held(-(long long)srcDx), held(-(long long)srcDy),
+                                        held((long long)src->width - srcDx), held((long long)src->height - srcDy)});
         if (EmptyRect(bounds)) return;
     }
     const Pattern* pat = nullptr;

@@ -31,8 +31,9 @@ BOOL ScrollDC(HDC hdc, int dx, int dy, const RECT* scroll, const RECT* clipRect,
     if (scroll) {
         rec.x = scroll->left;
         rec.y = scroll->top;
-        rec.width = scroll->right - scroll->left;
-        rec.height = scroll->bottom - scroll->top;
+        // Held, as every recorded extent is: a rectangle 2^31 across has none in int.
+        rec.width = raster::Clamp30((long long)scroll->right - scroll->left);
+        rec.height = raster::Clamp30((long long)scroll->bottom - scroll->top);
     }
     rec.dx = dx;
     rec.dy = dy;
