@@ -9,7 +9,9 @@
 // COMPLEXREGION (3).  The same polygon traced as a path and selected with
 // SelectClipPath gives the same clip and the same answers, and GetClipBox
 // keeps answering COMPLEXREGION after a later call that leaves the clip as
-// it is (AbortPath).
+// it is (AbortPath).  A polygon region whose pixels are one rectangle of
+// two rows, (9,5),(6,3),(20,5),(10,4) in WINDING mode, is COMPLEXREGION
+// from GetRgnBox too, though its XOR with its box is empty.
 //   x86_64-w64-mingw32-g++ -O1 -static clip_of_one_rectangle.cpp -o probe.exe -lgdi32
 //   WINEDEBUG=-all wine probe.exe
 #include <windows.h>
@@ -49,5 +51,14 @@ int main() {
     const int pathXor = CombineRgn(diff, pathClip, rect, RGN_XOR);
     std::printf("SelectClipPath %d, GetClipBox %d (%ld,%ld,%ld,%ld), after AbortPath %d, XOR with the rectangle %d\n",
                 selected, pathBox, box.left, box.top, box.right, box.bottom, laterBox, pathXor);
+
+    const POINT q[] = {{9, 5}, {6, 3}, {20, 5}, {10, 4}};
+    HRGN two = CreatePolygonRgn(q, 4, WINDING);
+    RECT twoBox{};
+    const int twoType = GetRgnBox(two, &twoBox);
+    HRGN twoRect = CreateRectRgnIndirect(&twoBox);
+    const int twoXor = CombineRgn(diff, two, twoRect, RGN_XOR);
+    std::printf("CreatePolygonRgn: GetRgnBox %d (%ld,%ld,%ld,%ld), XOR with that box %d\n", twoType, twoBox.left,
+                twoBox.top, twoBox.right, twoBox.bottom, twoXor);
     return 0;
 }

@@ -882,6 +882,10 @@ private:
             }
             what += ")";
             made = CreatePolygonRgn(p.data(), n, mode);
+            // Wine may keep a polygon region of one rectangle as several
+            // (known-differences.md): ours of one rectangle are marked.
+            RECT box{};
+            if (made && GetRgnBox(made, &box) == SIMPLEREGION) what += OneRectangle(true);
         }
         ValueList v;
         v << (made != nullptr);

@@ -145,7 +145,9 @@ TEST(ReferenceRules, BrushColoursOnOneBitTables) {
 }
 
 // A colour pattern on a 1-bpp target is dithered pixel by pixel, two levels
-// darker than a solid brush, whatever the target's table and colours.
+// darker than a solid brush, whatever the DC's colours, to black and white,
+// which take the table entries nearest to them: a table with its lighter
+// entry first shows the dither's complement in indices.
 TEST(ReferenceRules, ColourPatternOnOneBitIsDithered) {
     const COLORREF colors[] = {0x000000, 0xFFFFFF, 0x808080, 0x7F7F7F, 0xC0C0C0, 0x3C1EC8, 0x5AC80A,
                                0x800000, 0x00FFFF, 0x6496C8, 0x404040, 0x0000FF, 0x00FF00, 0xFF0000};
@@ -156,14 +158,17 @@ TEST(ReferenceRules, ColourPatternOnOneBitIsDithered) {
             const COLORREF c = colors[(x + y * 8) % 14];
             pat.Put(x, y, (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c));
         }
-    Canvas mono, dib;
+    Canvas mono, dib, lightFirst;
     MakeMono(mono, 16, 16);
     MakeDib(dib, 16, 16, 1, {RGBQUAD{128, 0, 0, 0}, RGBQUAD{0, 255, 255, 0}});
+    MakeDib(lightFirst, 16, 16, 1, {RGBQUAD{0, 255, 255, 0}, RGBQUAD{128, 0, 0, 0}});
     SetBkColor(dib.dc, RGB(60, 30, 200));
     Fill(mono, CreatePatternBrush(pat.bmp));
     Fill(dib, CreatePatternBrush(pat.bmp));
+    Fill(lightFirst, CreatePatternBrush(pat.bmp));
     EXPECT_EQ(Rows8(mono), 0x50A941A6049A146Aull);
     EXPECT_EQ(Rows8(dib), 0x50A941A6049A146Aull);
+    EXPECT_EQ(Rows8(lightFirst), ~0x50A941A6049A146Aull);
 }
 
 // A transparent hatch in an operation with a source leaves its gaps to an

@@ -21,8 +21,9 @@
 //     white when L >= kDitherThreshold[y][x] (4 k + 2 for the k-th of 64
 //     steps), so grey 128 is a checkerboard;
 //   * a colour pattern on any 1-bpp target is dithered the same way, pixel
-//     by pixel at its own pattern coordinates, whatever the target's table,
-//     with every threshold two higher;
+//     by pixel at its own pattern coordinates, with every threshold two
+//     higher, to black and white, which take the table entries nearest to
+//     them (a table of yellow and navy shows yellow where white would be);
 //   * a solid brush on a 1-bpp DIB and both colours of a hatch (and of
 //     text, text_out.cpp) on any 1-bpp target go through OneBitColors: a colour
 //     that is exactly a table entry
@@ -216,11 +217,14 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
             // Onto a monochrome DDB the pattern's bits go as they are.
             if (IsMonoDdb(dst)) lut[0] = 0, lut[1] = 1;
         } else if (dst.bpp == 1) {
-            // Colour patterns on 1-bpp targets are dithered where they lie in the pattern.
+            // Colour patterns on 1-bpp targets are dithered where they lie in
+            // the pattern, to black and white, which then take the target's
+            // entries nearest to them.
+            const DWORD dark = ColorToPixel(dst, RGB(0, 0, 0)) & 1, light = ColorToPixel(dst, RGB(255, 255, 255)) & 1;
             for (int y = 0; y < pat.height; ++y) {
                 DWORD* row = out.pixels.data() + std::size_t(y) * 2 * pat.width;
                 LoadRow(pat, 0, y, pat.width, row);
-                for (int x = 0; x < pat.width; ++x) row[x] = Dithered(PixelToColor(pat, row[x]), x, y, 2);
+                for (int x = 0; x < pat.width; ++x) row[x] = Dithered(PixelToColor(pat, row[x]), x, y, 2) ? light : dark;
             }
             DuplicateRows(out);
             return;
