@@ -247,14 +247,16 @@ void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<f
         // The near sample is the source pixel at or before pos in the walk's direction.
         const float nearPixel = sign > 0 ? std::floor(pos) : std::ceil(pos);
         const float frac = sign > 0 ? pos - nearPixel : nearPixel - pos;
-        const int v0 = std::clamp(sign * (int(nearPixel) - start), 0, sw - 1);
+        // In double and 64 bits: far from the source the walk's position
+        // leaves int's range before it is clamped back into the source.
+        const int v0 = int(std::clamp(double(sign) * (double(nearPixel) - double(start)), 0.0, double(sw - 1)));
         const int v1 = std::min(v0 + 1, sw - 1);
-        const int x0 = srcX + sign * v0;
-        int x1 = srcX + sign * v1;
+        const long long x0 = (long long)srcX + sign * v0;
+        long long x1 = (long long)srcX + sign * v1;
         if (x0 < 0 || x0 >= limit) continue;
         if (x1 < 0 || x1 >= limit) x1 = x0;
-        a0[std::size_t(i)] = x0;
-        a1[std::size_t(i)] = x1;
+        a0[std::size_t(i)] = int(x0);
+        a1[std::size_t(i)] = int(x1);
         wt[std::size_t(i)] = frac;
         first = std::min(first, i);
         last = i;
@@ -481,6 +483,13 @@ BOOL StretchBlt(HDC hdst, int x, int y, int width, int height, HDC hsrc, int src
     if (width == 0 || height == 0 || srcWidth == 0 || srcHeight == 0) return TRUE;
     // An extent of INT_MIN has no size in int (2^31 pixels, mirrored): refused.
     if (width == INT_MIN || height == INT_MIN || srcWidth == INT_MIN || srcHeight == INT_MIN) return FALSE;
+    // Nor has a rectangle whose far edge lies beyond int's range (mirroring
+    // it would name a coordinate int cannot hold): refused alike.
+    const auto fits = [](int at, int extent) {
+        const long long end = (long long)at + extent;
+        return end > (long long)INT_MIN + 1 && end < (long long)INT_MAX - 1;
+    };
+    if (!fits(x, width) || !fits(y, height) || !fits(srcX, srcWidth) || !fits(srcY, srcHeight)) return FALSE;
     if (width == srcWidth && height == srcHeight) {
         // Same size, same direction: a BitBlt (negative extents flip both sides alike).
         long long dx = x, dy = y, sx = srcX, sy = srcY, w = width, h = height;
