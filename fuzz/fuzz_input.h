@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fuzz {
 
 using namespace gdi;
@@ -103,6 +105,28 @@ private:
 // The largest side of a harness surface.  The library's work is
 // proportional to the picture it is given; larger surfaces find nothing
 // that these do not, only slower.
+// The readers' harnesses hand the input over as a file: one temporary file per
+// process, rewritten for each input and removed at exit.  Empty on failure.
+inline const std::string& InputAsFile(const std::uint8_t* data, std::size_t size) {
+    static const std::string path = [] {
+        char name[] = "/tmp/duvivu-fuzz-input-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) return std::string();
+        close(fd);
+        static std::string removed;
+        removed = name;
+        std::atexit([] { std::remove(removed.c_str()); });
+        return std::string(name);
+    }();
+    static const std::string none;
+    if (path.empty()) return none;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return none;
+    const bool whole = std::fwrite(data, 1, size, f) == size;
+    if (std::fclose(f) != 0 || !whole) return none;
+    return path;
+}
+
 inline constexpr int kMaxSide = 48;
 
 // A memory DC with a bitmap of a fuzzed size and format selected, or with

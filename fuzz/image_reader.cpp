@@ -4,22 +4,12 @@
 
 #include <duvivu/render.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = [] {
-        char name[] = "/tmp/duvivu-fuzz-picture-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd >= 0) close(fd);
-        return std::string(name);
-    }();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return 0;
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
+    const std::string& path = fuzz::InputAsFile(data, size);
+    if (path.empty()) return 0;
     duvivu::Image image;
     std::string error;
     if (duvivu::LoadImage(path, image, error)) {

@@ -5,7 +5,7 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
 # The renderer's man page is made from its --help by help2man.
 packages+=(help2man)
 # The fuzz harnesses (tools/run-fuzz.sh): clang with libFuzzer and the sanitizer runtimes.
-packages+=(clang libclang-rt-14-dev)
+packages+=(clang clang-14 libclang-rt-14-dev)
 # The gallery's browser test: Debian's Chromium driven by playwright-core from npm.
 # (A Node.js from elsewhere that brings its own npm is kept.)
 packages+=(chromium)
