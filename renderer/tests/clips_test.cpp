@@ -534,27 +534,15 @@ TEST_F(Clips, ToolWritesVideoAndCtrlCLeavesNothing) {
     }
     const std::string work = dir / "long";
     fs::create_directory(work);
-    std::vector<std::string> all = {DUVIVU_EXE, "render", "-q", dir / "to.png", dir / "from.mkv", "--size",
-                                    "1280x720", "--offset", "600", "-o", work + "/long.mp4"};
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
-    // Wait for the temporary file, then for some of the video in it.
-    for (;;) {
-        std::uintmax_t bytes = 0;
-        for (const auto& e : fs::directory_iterator(work)) bytes += e.file_size();
-        if (bytes > 4096) break;
-        int status;
-        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    // Interrupted once the temporary file holds some of the video.
+    const int status = InterruptTool({"render", "-q", dir / "to.png", dir / "from.mkv", "--size", "1280x720",
+                                      "--offset", "600", "-o", work + "/long.mp4"},
+                                     [&] {
+                                         std::uintmax_t bytes = 0;
+                                         for (const auto& e : fs::directory_iterator(work)) bytes += e.file_size();
+                                         return bytes > 4096;
+                                     });
+    EXPECT_EQ(status, 130);
     EXPECT_TRUE(fs::is_empty(work));
 }
 

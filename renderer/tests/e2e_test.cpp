@@ -543,27 +543,16 @@ TEST_F(RendererTool, HelpForEverySubcommand) {
 TEST_F(RendererTool, InterruptLeavesNothing) {
     const std::string outDir = dir / "seq";
     fs::create_directory(outDir);
-    std::vector<std::string> all = {DUVIVU_EXE, "render", "-q", "--size", "1280x720", "--fps", "60", "--duration",
-                                    "60", "-o", outDir + "/"};
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
-    // Wait until it has written some frames (under their temporary names).
-    for (;;) {
-        std::size_t n = 0;
-        for (const auto& e : fs::directory_iterator(outDir)) n += e.path().filename().string()[0] == '.';
-        if (n >= 3) break;
-        int status;
-        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+    // Interrupted once it has written some frames (under their temporary names).
+    const int status = InterruptTool({"render", "-q", "--size", "1280x720", "--fps", "60", "--duration", "60", "-o",
+                                      outDir + "/"},
+                                     [&] {
+                                         std::size_t n = 0;
+                                         for (const auto& e : fs::directory_iterator(outDir))
+                                             n += e.path().filename().string()[0] == '.';
+                                         return n >= 3;
+                                     });
+    EXPECT_EQ(status, 130);
     EXPECT_TRUE(fs::is_empty(outDir));
 }
 

@@ -142,27 +142,16 @@ TEST_F(RendererTool, GalleryWritesIntoAFullDirectoryOnlyWithYes) {
 // site, nor the directory this run made for it.
 TEST_F(RendererTool, GalleryInterruptedLeavesNothing) {
     const std::string site = dir / "site";
-    std::vector<std::string> all = {DUVIVU_EXE, "gallery", site, "-q", "-j", "2", "--size", "320x180"};
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
-    // Wait until some previews are written (in the hidden directory).
-    for (bool some = false; !some;) {
+    // Interrupted once some previews are written (in the hidden directory).
+    const int status = InterruptTool({"gallery", site, "-q", "-j", "2", "--size", "320x180"}, [&] {
+        bool some = false;
         std::error_code ec;
         for (const auto& e : fs::directory_iterator(site, ec))
             if (e.path().filename().string().rfind(".gallery-partial-", 0) == 0)
                 some = std::distance(fs::directory_iterator(e.path() / "previews", ec), {}) >= 3;
-        int status;
-        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "ended before the interrupt";
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    kill(pid, SIGINT);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
+        return some;
+    });
+    EXPECT_EQ(status, 130);
     EXPECT_EQ(dir.List(), (std::vector<std::string>{"from.png", "to.png"}));
 }
 

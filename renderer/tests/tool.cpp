@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
@@ -74,6 +75,24 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 RunResult RunTool(const std::vector<std::string>& args, const std::string& stdoutPath) {
     return RunProgram(DUVIVU_EXE, args, stdoutPath);
+}
+
+int InterruptTool(const std::vector<std::string>& args, const std::function<bool()>& ready, int sig) {
+    std::vector<std::string> all = {DUVIVU_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    while (!ready()) {
+        if (waitpid(pid, &status, WNOHANG) != 0) return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, sig);
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 TempDir::TempDir() {

@@ -4,7 +4,9 @@
 
 #include <duvivu/render.h>
 
+#include <csignal>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,12 @@ RunResult RunTool(const std::vector<std::string>& args, const std::string& stdou
 // The same for any program on PATH.
 RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
                      const std::string& stdoutPath = "");
+
+// Starts duvivu with args (no shell, the test's own output), waits until
+// `ready()` holds, sends `sig` and waits for the tool to end.  Its exit
+// status, 128 + signal if a signal ended it, or -1 if it could not start or
+// ended before it was ready.
+int InterruptTool(const std::vector<std::string>& args, const std::function<bool()>& ready, int sig = SIGINT);
 
 // A fresh directory, removed with everything in it at the end.
 class TempDir {
