@@ -119,7 +119,7 @@ private:
     const Transfer& transfer_;
     Dib from_, screen_;
     Sampler* sampler_ = nullptr;
-    LONGLONG now_ = 0, next_ = kNever, quantum_ = 1;
+    LONGLONG now_ = 0, next_ = kNever, quantum_ = 1, stride_ = 1;
     bool pauseBegins_ = false;
     LONGLONG pauseStart_ = 0;
     Span::Clock clock_ = Span::Pauses;
