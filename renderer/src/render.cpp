@@ -281,6 +281,10 @@ int PacedRun::Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LON
     reports_ = 0;
     copies_ = 0;
     BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+    if (releaseFrom_) {
+        from_.Release();
+        soft::ReleaseKeptSurfaceMemory();
+    }
     watchCopies = watchCopies || clock == Span::Copies;
     if (watchCopies) soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
     const int result = RunPasses(delay);
@@ -466,6 +470,7 @@ Result Runner::Run(Image& from, bool release) {
         BitBlt(screen.dc, 0, 0, screen.width, screen.height, run_.From().dc, 0, 0, SRCCOPY);
     }
     nextIndex_ = 1;
+    run_.ReleaseFromOnPlay();
     if (!Emit(0)) {
         res.cancelled = true;
         res.frames = delivered_;
