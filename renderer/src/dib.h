@@ -45,11 +45,18 @@ struct Dib {
         const std::size_t n = std::size_t(width) * std::size_t(height);
         for (std::size_t i = 0; i < n; ++i) bits[i] = bgrx[i] & 0x00FFFFFFu;
     }
-    ~Dib() {
+    // Gives the bitmap and the DC back to the GDI; the Dib is empty after.
+    void Release() {
         if (displaced) gdi::SelectObject(dc, displaced);
         if (bitmap) gdi::DeleteObject(bitmap);
         if (dc) gdi::DeleteDC(dc);
+        dc = nullptr;
+        bitmap = nullptr;
+        displaced = nullptr;
+        bits = nullptr;
+        width = height = 0;
     }
+    ~Dib() { Release(); }
 };
 
 }  // namespace duvivu

@@ -25,9 +25,12 @@ int main(int argc, char** argv) {
                  "bitmaps, 3-D text and shapes, into pictures and animations",
                  "duvivu"};
     app.require_subcommand(1);
-    std::string versions = duvivu::Versions();
-    versions.pop_back();  // the parser ends the text with its own newline
-    app.set_version_flag("--version", "duvivu " + std::string(DUVIVU_VERSION) + "\n" + versions);
+    // Asked for only when --version is given: it loads the media module.
+    app.set_version_flag("--version", [] {
+        std::string versions = duvivu::Versions();
+        versions.pop_back();  // the parser ends the text with its own newline
+        return "duvivu " + std::string(DUVIVU_VERSION) + "\n" + versions;
+    });
     // Every command's options at once: what the man page is made from.
     app.set_help_all_flag("--help-all", "print the help of every command");
 

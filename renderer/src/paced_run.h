@@ -78,6 +78,9 @@ public:
     std::string Open(int width, int height);
     void LoadFrom(const Image& from) { from_.Load(from); }
     void LoadFrom(const std::uint32_t* bgrx) { from_.LoadRaw(bgrx); }
+    // The first picture is given back to the GDI once Play has copied it to
+    // the screen: a run that plays once holds it no longer than that.
+    void ReleaseFromOnPlay() { releaseFrom_ = true; }
 
     // A dry run that only counts (the GDI draws nothing on this thread
     // meanwhile, and the screen clips everything away): the span of the
@@ -116,11 +119,11 @@ private:
     const Transfer& transfer_;
     Dib from_, screen_;
     Sampler* sampler_ = nullptr;
-    LONGLONG now_ = 0, next_ = kNever, quantum_ = 1;
+    LONGLONG now_ = 0, next_ = kNever, quantum_ = 1, stride_ = 1;
     bool pauseBegins_ = false;
     LONGLONG pauseStart_ = 0;
     Span::Clock clock_ = Span::Pauses;
-    bool dryRun_ = false, cancelled_ = false;
+    bool dryRun_ = false, cancelled_ = false, releaseFrom_ = false;
     std::int64_t reports_ = 0, copies_ = 0;
     int pass_ = 1;
 };

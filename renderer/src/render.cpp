@@ -32,13 +32,22 @@ namespace detail {
 using namespace gdi;
 
 namespace {
-// A read moves virtual time on by a hundredth of the pause (at least a
-// microsecond): a pause of d ms then ends after about 100 reads and lasts
-// d * 1.01 ms, the same for every pause, so the shape of the timeline is kept
-// and a frame lands within a hundredth of a pause of its instant.
+// Virtual time as a pause reads it.  A pause's first read (the one after it
+// asks the frequency) moves time on by a hundredth of the delay, at least a
+// microsecond; each later read by the whole delay, at least that hundredth.
+// Every pause in the library is the run's delay, so each ends on its second
+// read and lasts d * 1.01 ms: where a clock moving a hundredth at every read
+// would have ended it after about 100 reads, with the same instant at the
+// start and the end of every pause.  The screen only changes between pauses
+// and a frame is the screen at the first read at or after its instant, so the
+// frames are those of that finer clock; it reads a pause twice, not 101 times
+// (a grain-1 dissolve at 1080p makes millions of pauses, in every run).
 constexpr LONGLONG kMinQuantum = 1'000;
 constexpr LONGLONG QuantumFor(std::uint32_t delayMs) {
     return std::max<LONGLONG>(kMinQuantum, LONGLONG(delayMs) * 1'000'000 / 100);
+}
+constexpr LONGLONG StrideFor(std::uint32_t delayMs) {
+    return std::max<LONGLONG>(QuantumFor(delayMs), LONGLONG(delayMs) * 1'000'000);
 }
 constexpr LONGLONG kReportUnit = 1'000'000;  // a report's or a copy's worth of time when nothing pauses
 
@@ -144,8 +153,8 @@ std::string PacedRun::Open(int width, int height) {
     return {};
 }
 
-// Each read moves virtual time on by a quantum, so a busy wait ends after a
-// fixed number of reads.
+// A pause's first read moves virtual time on by the quantum, each later one
+// by the stride (see QuantumFor).
 LONGLONG PacedRun::Count() {
     // A cancellation ends the pause being read out, not only the next
     // report: the library's pauses read this clock until their time is up.
@@ -161,7 +170,7 @@ LONGLONG PacedRun::Count() {
         pauseBegins_ = false;
         return now_;
     }
-    now_ += quantum_;
+    now_ += pauseBegins_ ? quantum_ : stride_;
     if (pauseBegins_) pauseStart_ = now_;
     pauseBegins_ = false;
     if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
@@ -230,6 +239,7 @@ int PacedRun::Measure(Span& span, Sampler* observer) {
     span = Span{};
     span.delay = PacedDelay(t_);
     quantum_ = QuantumFor(span.delay);
+    stride_ = StrideFor(span.delay);
     // The run only counts: the GDI draws nothing on this thread meanwhile,
     // so the transition's pictures are paid for once, in the real run.
     IntersectClipRect(screen_.dc, 0, 0, 0, 0);
@@ -266,10 +276,15 @@ int PacedRun::Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LON
     cancelled_ = false;
     now_ = 0;
     quantum_ = QuantumFor(delay);
+    stride_ = StrideFor(delay);
     next_ = first;
     reports_ = 0;
     copies_ = 0;
     BitBlt(screen_.dc, 0, 0, screen_.width, screen_.height, from_.dc, 0, 0, SRCCOPY);
+    if (releaseFrom_) {
+        from_.Release();
+        soft::ReleaseKeptSurfaceMemory();
+    }
     watchCopies = watchCopies || clock == Span::Copies;
     if (watchCopies) soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
     const int result = RunPasses(delay);
@@ -455,6 +470,7 @@ Result Runner::Run(Image& from, bool release) {
         BitBlt(screen.dc, 0, 0, screen.width, screen.height, run_.From().dc, 0, 0, SRCCOPY);
     }
     nextIndex_ = 1;
+    run_.ReleaseFromOnPlay();
     if (!Emit(0)) {
         res.cancelled = true;
         res.frames = delivered_;

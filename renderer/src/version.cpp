@@ -1,7 +1,10 @@
 // What duvivu --version prints: this library's version, then the versions
 // of the image and video libraries it runs with (as loaded, where the
-// library can say; as built against otherwise).
+// library can say; as built against otherwise).  FFmpeg's come from the
+// media module, which --version loads.
 #include <duvivu/render.h>
+
+#include "media/module.h"
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -9,12 +12,7 @@
 #include <png.h>
 #include <webp/encode.h>
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
 #include <libimagequant.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 namespace duvivu {
@@ -39,9 +37,9 @@ std::string Versions() {
            Dotted(jpeg / 1000000, jpeg / 1000 % 1000, jpeg % 1000) + ", libwebp " + Av(unsigned(WebPGetEncoderVersion())) +
            ", giflib " + Dotted(GIFLIB_MAJOR, GIFLIB_MINOR, GIFLIB_RELEASE) + ", libimagequant " +
            LIQ_VERSION_STRING + "\n";
-    out += std::string("FFmpeg ") + av_version_info() + ": libavformat " + Av(avformat_version()) + ", libavcodec " +
-           Av(avcodec_version()) + ", libswscale " + Av(swscale_version()) + ", libswresample " +
-           Av(swresample_version()) + ", libavutil " + Av(avutil_version()) + "\n";
+    std::string why;
+    const media::Module* module = media::LoadModule(why);
+    out += (module ? module->Versions() : "FFmpeg: " + why) + "\n";
     return out;
 }
 

@@ -159,6 +159,46 @@ TEST(Catalogue, TraitsAreWhatTheRoutinesDo) {
     }
 }
 
+// Every pause of every code lasts the delay the routine was given, nothing
+// longer or shorter: the renderer's clock ends a pause on its second read
+// on that promise.  A clock one millisecond a read makes a pause of d ms
+// d + 1 reads; 3 ms tells the delay from a fixed or scaled pause.
+TEST(Catalogue, EveryPauseIsTheDelayGiven) {
+    struct ReadsPerPause : soft::Clock {
+        std::vector<int> reads;
+        LONGLONG ticks = 0;
+        LONGLONG Frequency() override {
+            reads.push_back(0);
+            return 1000;
+        }
+        LONGLONG Count() override {
+            if (!reads.empty()) ++reads.back();
+            return ++ticks;
+        }
+    };
+    constexpr std::uint32_t kDelay = 3;
+    int pausing = 0;
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        Canvas dest(11, 9), src(11, 9);
+        src.Fill([](int x, int y) { return NewPixel(x, y); });
+        ReadsPerPause clock;
+        soft::SetClock(&clock);
+        Blt b{dest.dc(), 1, 1, 9, 7, src.dc(), 1, 1};
+        b.effect = e->code;
+        b.grain = 3;
+        b.delay = kDelay;
+        const int result = b.Run();
+        soft::SetClock(nullptr);
+        ASSERT_EQ(result, ResultSuccess) << e->code;
+        for (std::size_t p = 0; p < clock.reads.size(); ++p) {
+            ASSERT_EQ(clock.reads[p], int(kDelay) + 1) << e->code << ", pause " << p;
+        }
+        pausing += !clock.reads.empty();
+    }
+    EXPECT_GT(pausing, DuvCatalogueSize() / 2);
+}
+
 TEST(Catalogue, PlainAndArgumentTraits) {
     const struct {
         int code;

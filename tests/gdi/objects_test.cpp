@@ -8,6 +8,9 @@
 #include <gdi/soft.h>
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -345,6 +348,49 @@ TEST_F(ObjectsTest, NewBitmapsAreBlackEvenWhereMemoryIsReused) {
     }
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+}
+
+// A large surface's memory outlives it, for the next surface of its size,
+// until ReleaseKeptSurfaceMemory gives it back: then its pages are unmapped,
+// while a surface still alive keeps its pixels.
+TEST_F(ObjectsTest, KeptSurfaceMemoryGoesBackToTheSystemWhenAsked) {
+    const auto dib = [](int w, int h, std::uint32_t*& bits) {
+        BITMAPINFO bi{};
+        bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* p = nullptr;
+        HBITMAP b = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+        bits = static_cast<std::uint32_t*>(p);
+        return b;
+    };
+    const auto mapped = [](const void* p) {
+        const auto page = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(4095);
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void*>(page), 4096, &resident) == 0;
+    };
+    constexpr int w = 1920, h = 1080;
+    std::uint32_t *alive = nullptr, *first = nullptr, *again = nullptr;
+    HBITMAP keep = dib(w, h / 2, alive);
+    ASSERT_TRUE(keep);
+    std::fill(alive, alive + std::size_t(w) * (h / 2), 0x123456u);
+    HBITMAP a = dib(w, h, first);
+    ASSERT_TRUE(a);
+    first[0] = 0xFFFFFF;
+    DeleteObject(a);
+    HBITMAP b = dib(w, h, again);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(again, first);  // the same memory, cleared
+    EXPECT_EQ(again[0], 0u);
+    DeleteObject(b);
+    EXPECT_TRUE(mapped(first));
+    soft::ReleaseKeptSurfaceMemory();
+    EXPECT_FALSE(mapped(first));
+    EXPECT_FALSE(mapped(first + std::size_t(w) * h - 1));
+    EXPECT_TRUE(std::all_of(alive, alive + std::size_t(w) * (h / 2), [](std::uint32_t p) { return p == 0x123456u; }));
+    HBITMAP c = dib(w, h, again);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(again[0], 0u);
+    EXPECT_EQ(again[std::size_t(w) * h - 1], 0u);
+    for (HBITMAP x : {c, keep}) DeleteObject(x);
 }
 
 TEST_F(ObjectsTest, GetObjectDescribesEachKind) {

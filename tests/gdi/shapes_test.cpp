@@ -91,6 +91,36 @@ TEST(EllipticRegion, CoverageAsTheReference) {
     }
 }
 
+TEST(EllipticRegion, RowWhereTheArcTurnsAsTheReference) {
+    // The left inset of the top rows of tall boxes, down past the row where
+    // the arc turns from steep to shallow (row 2, 9, 1 and 2 here): there the
+    // row is as narrow as the shallow part's walk makes it, one pixel
+    // narrower on each side than a walk from the side would leave it.
+    struct Case {
+        int w, h;
+        std::vector<int> insets;
+    };
+    const Case cases[] = {
+        {30, 54, {12, 10, 9, 7, 7, 6}},
+        {69, 42, {27, 21, 18, 15, 13, 11, 9, 8, 7, 6, 4, 4}},
+        {33, 118, {14, 13, 11, 11, 10}},
+        {44, 123, {19, 17, 16, 14, 14}},
+    };
+    for (const Case& c : cases) {
+        HRGN r = CreateEllipticRgn(0, 0, c.w, c.h);
+        ASSERT_NE(r, nullptr);
+        for (std::size_t j = 0; j < c.insets.size(); ++j) {
+            SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << ", row " << j);
+            const int y = int(j), x = c.insets[j], mirror = c.h - 2 - y;
+            EXPECT_TRUE(PtInRegion(r, x, y));
+            EXPECT_FALSE(PtInRegion(r, x - 1, y));
+            EXPECT_TRUE(PtInRegion(r, c.w - 2 - x, mirror));
+            EXPECT_FALSE(PtInRegion(r, c.w - 1 - x, mirror));
+        }
+        DeleteObject(r);
+    }
+}
+
 TEST(EllipticRegion, LargeShapesAsTheReference) {
     // Row 0 and the widest row of large ellipses, offset boxes included.
     HRGN r = CreateEllipticRgn(0, 0, 100, 60);

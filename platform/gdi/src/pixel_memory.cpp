@@ -7,7 +7,8 @@
 // frame is bound by TLB misses.  A released large block is kept for the
 // next surface of the same size (the off-screen pictures a transition makes
 // and deletes again, a renderer's next run), which costs one clear instead
-// of a page fault for every page; only a few blocks are kept.
+// of a page fault for every page; only a few blocks are kept, and
+// soft::ReleaseKeptSurfaceMemory unmaps them.
 #include "objects.h"
 
 #include <cstdlib>
@@ -80,10 +81,15 @@ struct Pool {
         }
         return false;
     }
-    ~Pool() {
-        for (Kept& k : kept)
+    void Release() {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (Kept& k : kept) {
             if (k.block) munmap(k.block, k.size);
+            k = Kept{};
+        }
+        bytes = 0;
     }
+    ~Pool() { Release(); }
 };
 Pool gPool;
 
@@ -108,3 +114,7 @@ void PixelMemoryFree::operator()(BYTE* p) const {
 }
 
 }  // namespace gdi::detail
+
+namespace gdi::soft {
+void ReleaseKeptSurfaceMemory() { detail::gPool.Release(); }
+}  // namespace gdi::soft

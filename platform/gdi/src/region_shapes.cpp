@@ -8,13 +8,14 @@
 // are one case: with A = W - 1 and B = H - 1 (W x H the covered pixels) the
 // arc is f(X, Y) = B^2 X^2 + A^2 Y^2 - A^2 B^2 = 0, X and Y counting half
 // pixels from the centre.  The trace starts at the side, (A, 0) or (A, 1),
-// and climbs: while the arc is steeper than 45 degrees Y advances by one
-// pixel and X steps in when f summed over the two candidate columns is not
-// negative, up to the row below the top; then X steps in by one pixel and
-// Y climbs when f summed over the two candidate rows is not positive.  Each row spans to the largest X
-// met on it, mirrored into the four quadrants; rows the arc never reaches
-// stay empty.  (Measured against the reference: every box from 8 x 8 to
-// 70 x 70 that reproduces there but three, and the large ones.)
+// and climbs: Y advances by one pixel and X steps in when f summed over the
+// two candidate columns is not negative, for as long as the row above would
+// step in by one pixel at most, and up to the row below the top; then X
+// steps in by one pixel and Y climbs when f summed over the two candidate
+// rows is not positive.  Each row spans to the largest X met on it,
+// mirrored into the four quadrants; rows the arc never reaches stay empty.
+// (Measured against the reference: every box from 4 x 4 to 100 x 400 and
+// 4,000 boxes up to 600 x 600, all rows alike.)
 //
 // Polygon.  Row y is sampled on the line through the pixels' top edges: an
 // edge from (x0, y0) to (x1, y1) crosses it when y lies in [min, max) of
@@ -58,13 +59,16 @@ std::vector<long long> QuarterArc(long long A, long long B) {
     };
     plot();
     // From the side upwards while the arc is steep: X steps in when the
-    // inner column is at least as near the arc as the outer one.  The top
+    // inner column is at least as near the arc as the outer one.  The walk
+    // hands over before a row that would step in twice, so that row is the
+    // second walk's, however steep the arc still is at its start.  The top
     // row is always reached by the second walk, which may step in further
     // along it (measured: 9 x 12, 11 x 19, 13 x 28 and their kin have a top
     // row two pixels across).
-    while (Y + 2 < B && a2 * (Y + 1) < b2 * X) {
+    auto stepsIn = [&](long long x, long long y) { return f(x, y) + f(x - 2, y) >= 0; };
+    while (Y + 2 < B && !(stepsIn(X, Y + 2) && stepsIn(X - 2, Y + 2))) {
         Y += 2;
-        if (f(X, Y) + f(X - 2, Y) >= 0) X -= 2;
+        if (stepsIn(X, Y)) X -= 2;
         plot();
     }
     // Then inwards to the top: Y steps up when the upper row is at least as

@@ -11,8 +11,7 @@
 #include <duvivu/transition_map.h>
 
 #include "../bounded_queue.h"
-#include "encoder.h"
-#include "readers.h"
+#include "module.h"
 
 #include <cerrno>
 #include <cmath>
@@ -27,8 +26,6 @@
 namespace duvivu {
 namespace {
 
-using media::AudioReader;
-using media::VideoReader;
 using media::Picture;
 using PictureCallback = std::function<bool(const Picture&, std::int64_t index, double time)>;
 // Turns a transition frame into the encoder's own picture, on the effect's thread.
@@ -38,6 +35,54 @@ using FrameConverter = std::function<std::shared_ptr<const AVFrame>(const std::u
 // are 8 MB each.
 constexpr std::size_t kQueueFrames = 2;
 constexpr int kAudioChunk = 4096;
+
+// Pictures of one size, handed out again once their last holder lets go, so
+// that a run does not map and zero fresh pages for every frame.  Get may be
+// called from any thread; a picture comes with an earlier frame's pixels.
+class ImagePool {
+public:
+    static std::shared_ptr<ImagePool> Make(int width, int height, std::size_t keep) {
+        std::shared_ptr<ImagePool> pool(new ImagePool(width, height, keep));
+        pool->self_ = pool;
+        return pool;
+    }
+
+    std::shared_ptr<Image> Get() {
+        std::unique_ptr<Image> image;
+        {
+            std::lock_guard lock(m_);
+            if (!free_.empty()) {
+                image = std::move(free_.back());
+                free_.pop_back();
+            }
+        }
+        if (!image) {
+            image = std::make_unique<Image>();
+            image->width = width_;
+            image->height = height_;
+            image->pixels.resize(std::size_t(width_) * std::size_t(height_));
+        }
+        // Each picture keeps the pool alive until it comes back.
+        return std::shared_ptr<Image>(image.release(), [pool = self_.lock()](Image* i) { pool->Put(i); });
+    }
+
+private:
+    ImagePool(int width, int height, std::size_t keep) : width_(width), height_(height), keep_(keep) {}
+    void Put(Image* image) {
+        std::unique_ptr<Image> owned(image);
+        if (owned->width != width_ || owned->height != height_ ||
+            owned->pixels.size() != std::size_t(width_) * std::size_t(height_))
+            return;
+        std::lock_guard lock(m_);
+        if (free_.size() < keep_) free_.push_back(std::move(owned));
+    }
+
+    const int width_, height_;
+    const std::size_t keep_;
+    std::weak_ptr<ImagePool> self_;
+    std::mutex m_;
+    std::vector<std::unique_ptr<Image>> free_;
+};
 
 }  // namespace
 
@@ -72,21 +117,24 @@ std::string Seconds(double s) {
 // A clip's pictures, or a still's one picture, at the output size.
 class Pictures {
 public:
-    bool Open(const Media& m, int width, int height, Fit fit, std::shared_ptr<media::ImagePool> pool,
-              std::string& error) {
+    bool Open(const Media& m, int width, int height, Fit fit, std::shared_ptr<ImagePool> pool, std::string& error) {
         if (m.info().still) {
             still_ = std::make_shared<Image>(FitImage(m.picture(), width, height, fit));
             return true;
         }
-        return reader_.Open(m.info().path, width, height, fit, std::move(pool), error);
+        const media::Module* module = media::LoadModule(error);
+        if (!module) return false;
+        reader_ = module->NewVideoSource();
+        return reader_->Open(m.info().path, width, height, fit, [pool = std::move(pool)] { return pool->Get(); },
+                             error);
     }
     Picture At(double seconds, bool asDecoded, std::string& error) {
-        return still_ ? Picture{still_, nullptr} : reader_.FrameAt(seconds, asDecoded, error);
+        return still_ ? Picture{still_, nullptr} : reader_->FrameAt(seconds, asDecoded, error);
     }
 
 private:
     std::shared_ptr<const Image> still_;
-    VideoReader reader_;
+    std::unique_ptr<media::VideoSource> reader_;
 };
 
 // The output's sound: FROM's until the offset, the two under an equal-power
@@ -99,11 +147,15 @@ public:
         fadeStart_ = std::llround(double(plan.offsetFrames) * perFrame);
         fadeLength_ = std::max<std::int64_t>(1, std::llround(double(plan.transitionFrames) * perFrame));
         std::string why;
-        if (!from_.Open(from.info().hasAudio ? from.info().path : "", plan.sampleRate, plan.channels, why)) {
+        const media::Module* module = media::LoadModule(error);
+        if (!module) return false;
+        from_ = module->NewSoundSource();
+        to_ = module->NewSoundSource();
+        if (!from_->Open(from.info().hasAudio ? from.info().path : "", plan.sampleRate, plan.channels, why)) {
             error = "FROM '" + from.info().path + "': " + why;
             return false;
         }
-        if (!to_.Open(to.info().hasAudio ? to.info().path : "", plan.sampleRate, plan.channels, why)) {
+        if (!to_->Open(to.info().hasAudio ? to.info().path : "", plan.sampleRate, plan.channels, why)) {
             error = "TO '" + to.info().path + "': " + why;
             return false;
         }
@@ -118,8 +170,8 @@ public:
         const int toStart = int(std::clamp<std::int64_t>(fadeStart_ - pos_, 0, count));
         a_.resize(std::size_t(count) * ch);
         b_.resize(std::size_t(count) * ch);
-        if (fromCount > 0 && !from_.Read(a_.data(), fromCount, error)) return false;
-        if (count - toStart > 0 && !to_.Read(b_.data(), count - toStart, error)) return false;
+        if (fromCount > 0 && !from_->Read(a_.data(), fromCount, error)) return false;
+        if (count - toStart > 0 && !to_->Read(b_.data(), count - toStart, error)) return false;
         for (int i = 0; i < count; ++i) {
             const std::int64_t s = pos_ + i;
             double gainFrom = 1, gainTo = 0;
@@ -143,7 +195,7 @@ public:
     std::int64_t position() const { return pos_; }
 
 private:
-    AudioReader from_, to_;
+    std::unique_ptr<media::SoundSource> from_, to_;
     int channels_ = 2;
     std::int64_t fadeStart_ = 0, fadeLength_ = 1, pos_ = 0;
     std::vector<float> a_, b_;
@@ -154,7 +206,7 @@ class Pipeline {
 public:
     // passThrough: frames nothing draws on may stay as they were decoded.
     Pipeline(const ClipPlan& plan, const ClipOptions& options, bool passThrough,
-             std::shared_ptr<media::ImagePool> pool, const FrameConverter* convert)
+             std::shared_ptr<ImagePool> pool, const FrameConverter* convert)
         : plan_(plan), options_(options), passThrough_(passThrough), pool_(std::move(pool)), convert_(convert) {}
     ~Pipeline() { Stop(); }
 
@@ -259,7 +311,7 @@ private:
     const ClipPlan& plan_;
     const ClipOptions& options_;
     const bool passThrough_;
-    const std::shared_ptr<media::ImagePool> pool_;
+    const std::shared_ptr<ImagePool> pool_;
     const FrameConverter* convert_;
     BoundedQueue<Picture> fromQueue_{kQueueFrames}, toQueue_{kQueueFrames}, outQueue_{kQueueFrames};
     std::atomic<bool> stop_{false};
@@ -288,7 +340,12 @@ std::shared_ptr<const Media> Media::Open(const std::string& path, std::string& e
         m->info_.still = true;
     } else {
         Image first;
-        if (!media::Probe(path, m->info_, first, why)) {
+        const media::Module* module = media::LoadModule(why);
+        if (!module) {
+            error = "'" + path + "': " + why;
+            return nullptr;
+        }
+        if (!module->Probe(path, m->info_, first, why)) {
             // A file that is neither says what was tried.
             const bool unread = why != "has no video stream" && why != std::strerror(ENOENT) &&
                                 why.find("(--max-pixels)") == std::string::npos;
@@ -375,7 +432,7 @@ ClipResult RunPipeline(const Media& from, const Media& to, const ClipOptions& op
     ClipPlan plan;
     if (!PlanClips(from, to, options, plan, res.error)) return res;
     // Enough pictures for every queue, every stage and the consumer.
-    auto pool = media::ImagePool::Make(plan.width, plan.height, 4 * kQueueFrames + 6);
+    auto pool = ImagePool::Make(plan.width, plan.height, 4 * kQueueFrames + 6);
     Pictures a, b;
     std::string why;
     if (!a.Open(from, plan.width, plan.height, options.fit, pool, why)) {
@@ -469,7 +526,13 @@ ClipResult EncodeClips(const Media& from, const Media& to, const ClipOptions& op
     res.refused = true;
     ClipPlan plan;
     if (!PlanClips(from, to, options, plan, res.error)) return res;
-    media::Encoder encoder;
+    const media::Module* module = media::LoadModule(res.error);
+    if (!module) {
+        res.error = "'" + path + "': " + res.error;
+        return res;
+    }
+    const std::unique_ptr<media::VideoWriter> writer = module->NewVideoWriter();
+    media::VideoWriter& encoder = *writer;
     media::VideoFormat format{plan.width, plan.height, plan.fps, plan.audio, plan.sampleRate, plan.channels};
     if (!encoder.Open(path, format, encode, res.error)) {
         res.error = "'" + path + "': " + res.error;

@@ -35,10 +35,6 @@ bool ListHas(const T* list, T end, Pred pred) {
 
 }  // namespace
 
-bool IsVideoExtension(const std::string& ext) {
-    return ext == ".mp4" || ext == ".mov" || ext == ".mkv" || ext == ".webm";
-}
-
 Encoder::~Encoder() {
     sws_freeContext(decodedScale_);
     if (output_) {

@@ -8,6 +8,7 @@
 
 #include "../temp_file.h"
 #include "av.h"
+#include "module.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,38 +17,30 @@
 
 namespace duvivu::media {
 
-// .mp4, .mov, .mkv and .webm (lower case, with the dot).
-bool IsVideoExtension(const std::string& ext);
-
-struct VideoFormat {
-    int width = 0, height = 0;
-    double fps = 30;
-    bool audio = false;
-    int sampleRate = 48000, channels = 2;
-};
-
-class Encoder {
+// module.h's VideoWriter.
+class Encoder final : public VideoWriter {
 public:
     Encoder() = default;
-    ~Encoder();
+    ~Encoder() override;
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
 
     // Checks the options against the container and the encoders, creates the
     // temporary file and writes the header; false with a one-line reason.
-    bool Open(const std::string& path, const VideoFormat& format, const EncodeOptions& options, std::string& error);
-    bool AddVideo(const std::uint32_t* pixels, std::int64_t index, std::string& error);
+    bool Open(const std::string& path, const VideoFormat& format, const EncodeOptions& options,
+              std::string& error) override;
+    bool AddVideo(const std::uint32_t* pixels, std::int64_t index, std::string& error) override;
     // A decoded frame of the output size: sent as it is when it has the
     // encoder's pixel format, else converted (no B, G, R, A on the way).
-    bool AddDecoded(const AVFrame& frame, std::int64_t index, std::string& error);
+    bool AddDecoded(const AVFrame& frame, std::int64_t index, std::string& error) override;
     // True when the encoder's sides are the output's (no padding for 4:2:0).
-    bool TakesDecoded() const;
+    bool TakesDecoded() const override;
     // A picture of the output size as a frame AddDecoded sends as it is;
     // callable on another thread than the Add calls (one at a time).
-    std::shared_ptr<const AVFrame> Convert(const std::uint32_t* pixels, std::string& error);
-    bool AddAudio(const float* samples, int frames, std::string& error);
+    std::shared_ptr<const AVFrame> Convert(const std::uint32_t* pixels, std::string& error) override;
+    bool AddAudio(const float* samples, int frames, std::string& error) override;
     // Flushes the encoders, writes the trailer and moves the file into place.
-    bool Finish(std::string& error);
+    bool Finish(std::string& error) override;
 
 private:
     bool OpenVideo(const EncodeOptions& options, const std::string& ext, std::string& error);

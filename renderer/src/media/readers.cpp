@@ -166,7 +166,7 @@ bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::s
     }
     AVStream* st = input->streams[stream];
     // The declared frame size, refused before a frame is decoded.
-    error = PixelLimitMessage(std::uint64_t(std::max(0, st->codecpar->width)),
+    error = TheHost().pixelLimitMessage(std::uint64_t(std::max(0, st->codecpar->width)),
                               std::uint64_t(std::max(0, st->codecpar->height)), "a frame of the clip");
     if (!error.empty()) return false;
     info.path = path;
@@ -237,43 +237,9 @@ bool Probe(const std::string& path, MediaInfo& info, Image& firstPicture, std::s
 }
 
 // ---- pictures ---------------------------------------------------------------
-std::shared_ptr<ImagePool> ImagePool::Make(int width, int height, std::size_t keep) {
-    std::shared_ptr<ImagePool> pool(new ImagePool(width, height, keep));
-    pool->self_ = pool;
-    return pool;
-}
-
-std::shared_ptr<Image> ImagePool::Get() {
-    std::unique_ptr<Image> image;
-    {
-        std::lock_guard lock(m_);
-        if (!free_.empty()) {
-            image = std::move(free_.back());
-            free_.pop_back();
-        }
-    }
-    if (!image) {
-        image = std::make_unique<Image>();
-        image->width = width_;
-        image->height = height_;
-        image->pixels.resize(std::size_t(width_) * std::size_t(height_));
-    }
-    // Each picture keeps the pool alive until it comes back.
-    return std::shared_ptr<Image>(image.release(), [pool = self_.lock()](Image* i) { pool->Put(i); });
-}
-
-void ImagePool::Put(Image* image) {
-    std::unique_ptr<Image> owned(image);
-    if (owned->width != width_ || owned->height != height_ ||
-        owned->pixels.size() != std::size_t(width_) * std::size_t(height_))
-        return;
-    std::lock_guard lock(m_);
-    if (free_.size() < keep_) free_.push_back(std::move(owned));
-}
-
-bool VideoReader::Open(const std::string& path, int width, int height, Fit fit, std::shared_ptr<ImagePool> pool,
+bool VideoReader::Open(const std::string& path, int width, int height, Fit fit, PictureSource newPicture,
                        std::string& error) {
-    pool_ = std::move(pool);
+    newPicture_ = std::move(newPicture);
     if (!OpenInput(path, input_, error) || !OpenDecoder(input_.get(), AVMEDIA_TYPE_VIDEO, stream_, codec_, error))
         return false;
     if (stream_ < 0) {
@@ -316,12 +282,12 @@ double VideoReader::TimeOf(const AVFrame& f) const {
 std::shared_ptr<const Image> VideoReader::Convert(const AVFrame& f, std::string& error) {
     // Straight to the output size when nothing is cut or letterboxed.
     const bool direct = fit_ == Fit::Stretch || std::int64_t(f.width) * height_ == std::int64_t(f.height) * width_;
-    std::shared_ptr<Image> img = direct && pool_ ? pool_->Get() : std::make_shared<Image>();
+    std::shared_ptr<Image> img = direct && newPicture_ ? newPicture_() : std::make_shared<Image>();
     SwsContext* cache = scale_.release();
     const bool ok = ToImage(f, direct ? width_ : 0, direct ? height_ : 0, cache, *img, error);
     scale_.reset(cache);
     if (!ok) return nullptr;
-    if (!direct) *img = FitImage(*img, width_, height_, fit_);
+    if (!direct) *img = TheHost().fitImage(*img, width_, height_, fit_, 0);
     return img;
 }
 

@@ -1,8 +1,9 @@
 // name.mp4, .mov, .mkv, .webm: frames encoded through libavcodec and muxed
-// with libavformat (no sound: a transition between pictures has none).
+// with libavformat, in the media module (no sound: a transition between
+// pictures has none).
 #include "sink.h"
 
-#include "../media/encoder.h"
+#include "../media/module.h"
 
 namespace duvivu {
 namespace {
@@ -16,13 +17,16 @@ public:
         format.fps = c.fps;
         EncodeOptions options = c.encode;
         options.overwrite = c.overwrite;
-        return encoder_.Open(c.path, format, options, error);
+        const media::Module* module = media::LoadModule(error);
+        if (!module) return false;
+        encoder_ = module->NewVideoWriter();
+        return encoder_->Open(c.path, format, options, error);
     }
-    bool Add(const Frame& f, std::string& error) override { return encoder_.AddVideo(f.pixels, f.index, error); }
-    bool Finish(std::int64_t, std::string& error) override { return encoder_.Finish(error); }
+    bool Add(const Frame& f, std::string& error) override { return encoder_->AddVideo(f.pixels, f.index, error); }
+    bool Finish(std::int64_t, std::string& error) override { return encoder_->Finish(error); }
 
 private:
-    media::Encoder encoder_;
+    std::unique_ptr<media::VideoWriter> encoder_;
 };
 
 }  // namespace

@@ -30,6 +30,14 @@ bool GenericPathForced();
 // transfers and code that writes into bitmaps' bits itself still draw.
 void DiscardDrawing(bool on);
 bool DrawingDiscarded();
+
+// Large surfaces' pixel memory is kept when they are deleted, for the next
+// surface of the same size (it then costs one clear, not a page fault for
+// every page).  This gives what is kept back to the system: for a caller
+// that has deleted a picture it will not make again soon, such as a renderer
+// whose first picture is on the screen, so that its pages do not stay
+// resident for the rest of a long run.  Surfaces still alive are untouched.
+void ReleaseKeptSurfaceMemory();
 // The widest vector registers the pixel loops may use: 256 (AVX2 where the
 // processor has it, the default), 128 (SSE2) or 0 (scalar loops).  Tests
 // run every width and compare.
