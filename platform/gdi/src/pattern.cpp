@@ -20,10 +20,14 @@
 //     brightness L = (30 R + 59 G + 11 B) / 100: pattern pixel (x, y) is
 //     white when L >= kDitherThreshold[y][x] (4 k + 2 for the k-th of 64
 //     steps), so grey 128 is a checkerboard;
-//   * a colour pattern on any 1-bpp target is dithered the same way, pixel
-//     by pixel at its own pattern coordinates, with every threshold two
-//     higher, to black and white, which take the table entries nearest to
-//     them (a table of yellow and navy shows yellow where white would be);
+//   * a colour pattern on any 1-bpp target is dithered pixel by pixel at
+//     its own pattern coordinates, to black and white, which take the table
+//     entries nearest to them (a table of yellow and navy shows yellow where
+//     white would be).  Its dither is the 16 x 16 one that the 8 x 8 one is
+//     the first quarter of: pattern pixel (x, y) is white when
+//     L >= kDitherThreshold[y & 7][x & 7] + 2 - kQuarterStep[y / 8 & 1][x / 8 & 1],
+//     so a pattern of 8 x 8 or less meets thresholds two above a solid
+//     brush's, and pixel (8, 0) of a wider one lights at 254;
 //   * a solid brush on a 1-bpp DIB and both colours of a hatch (and of
 //     text, text_out.cpp) on any 1-bpp target go through OneBitColors: a colour
 //     that is exactly a table entry
@@ -60,11 +64,18 @@ constexpr BYTE kDitherThreshold[8][8] = {
     {194, 66, 226, 98, 202, 74, 234, 106},  {2, 130, 34, 162, 10, 138, 42, 170},
 };
 
+// How far the thresholds of each 8 x 8 quarter of the 16 x 16 dither lie
+// below the first quarter's: the quarters take ranks 4 k, 4 k + 2, 4 k + 3
+// and 4 k + 1 of 256 in the order a 2 x 2 ordered dither visits them.
+constexpr int kQuarterStep[2][2] = {{0, 2}, {3, 1}};
+
 int Brightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
-// A pattern brush's colours are dithered two levels darker than a solid
-// brush's (bias 2): 7F7F7F in a pattern lights 31 pixels of 64, as a solid 32.
-DWORD Dithered(COLORREF c, int x, int y, int bias) {
-    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + bias ? 1 : 0;
+DWORD Dithered(COLORREF c, int x, int y) { return Brightness(c) >= kDitherThreshold[y & 7][x & 7] ? 1 : 0; }
+// A pattern brush's colours are dithered on the 16 x 16 dither, two levels
+// darker than a solid brush's in its first quarter: 7F7F7F in an 8 x 8
+// pattern lights 31 pixels of 64, as a solid 32.
+DWORD PatternDithered(COLORREF c, int x, int y) {
+    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + 2 - kQuarterStep[(y >> 3) & 1][(x >> 3) & 1] ? 1 : 0;
 }
 
 int ExactIndex(const Surface& s, COLORREF c) {
@@ -111,7 +122,7 @@ bool DitheredOnMonoDdb(const Surface& dst, COLORREF c) {
     return IsMonoDdb(dst) && level >= 2 && level < 254;
 }
 
-DWORD DitherPixel(COLORREF c, int x, int y) { return Dithered(c, x, y, 0); }
+DWORD DitherPixel(COLORREF c, int x, int y) { return Dithered(c, x, y); }
 
 OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk) {
     const DWORD f = OneBitPixel(dst, fg, bk);
@@ -165,7 +176,7 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         if (IsMonoDdb(dst) && level >= 2 && level < 254) {
             Resize(out, 8, 8, false);
             for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) out.pixels[std::size_t(y) * 16 + x] = Dithered(color, x, y, 0);
+                for (int x = 0; x < 8; ++x) out.pixels[std::size_t(y) * 16 + x] = Dithered(color, x, y);
             DuplicateRows(out);
             return;
         }
@@ -224,7 +235,7 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
             for (int y = 0; y < pat.height; ++y) {
                 DWORD* row = out.pixels.data() + std::size_t(y) * 2 * pat.width;
                 LoadRow(pat, 0, y, pat.width, row);
-                for (int x = 0; x < pat.width; ++x) row[x] = Dithered(PixelToColor(pat, row[x]), x, y, 2) ? light : dark;
+                for (int x = 0; x < pat.width; ++x) row[x] = PatternDithered(PixelToColor(pat, row[x]), x, y) ? light : dark;
             }
             DuplicateRows(out);
             return;
