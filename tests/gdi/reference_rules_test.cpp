@@ -171,6 +171,40 @@ TEST(ReferenceRules, ColourPatternOnOneBitIsDithered) {
     EXPECT_EQ(Rows8(lightFirst), ~0x50A941A6049A146Aull);
 }
 
+// Beyond its first 8 x 8 pixels a colour pattern's dither goes on over a
+// 16 x 16 cell whose quarters take thresholds of their own: the first
+// pixel of the second column of each quarter lights from grey 128 (top
+// left), 126 (top right), 125 (bottom left) and 127 (bottom right), in a
+// pattern of 16 x 16 and in one of 12 x 12 alike, wherever the brush origin
+// puts the pattern.
+TEST(ReferenceRules, ColourPatternDitherSpansSixteenPixels) {
+    const POINT probes[] = {{1, 0}, {9, 0}, {1, 8}, {9, 8}};
+    struct Case {
+        int grey;
+        bool lit[4];
+    } cases[] = {
+        {124, {false, false, false, false}}, {125, {false, false, true, false}},
+        {126, {false, true, true, false}},   {127, {false, true, true, true}},
+        {128, {true, true, true, true}},
+    };
+    for (int size : {16, 12}) {
+        for (const Case& c : cases) {
+            Canvas pat, dib;
+            MakeDib(pat, size, size, 32);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) pat.Put(x, y, DWORD(c.grey) * 0x010101);
+            MakeDib(dib, 16, 16, 1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}});
+            SetBrushOrgEx(dib.dc, 3, 5, nullptr);
+            Fill(dib, CreatePatternBrush(pat.bmp));
+            for (int i = 0; i < 4; ++i) {
+                const int x = (probes[i].x + 3) % 16, y = (probes[i].y + 5) % 16;
+                EXPECT_EQ(dib.Get(x, y), c.lit[i] ? 1u : 0u) << size << " x " << size << ", grey " << c.grey << ", cell "
+                                                             << probes[i].x << "," << probes[i].y;
+            }
+        }
+    }
+}
+
 // A transparent hatch in an operation with a source leaves its gaps to an
 // operation of the source and the destination alone.
 TEST(ReferenceRules, TransparentHatchGapsWithASource) {

@@ -20,10 +20,13 @@
 //     brightness L = (30 R + 59 G + 11 B) / 100: pattern pixel (x, y) is
 //     white when L >= kDitherThreshold[y][x] (4 k + 2 for the k-th of 64
 //     steps), so grey 128 is a checkerboard;
-//   * a colour pattern on any 1-bpp target is dithered the same way, pixel
-//     by pixel at its own pattern coordinates, with every threshold two
-//     higher, to black and white, which take the table entries nearest to
-//     them (a table of yellow and navy shows yellow where white would be);
+//   * a colour pattern on any 1-bpp target is dithered pixel by pixel at
+//     its own pattern coordinates over a 16 x 16 cell: the four 8 x 8
+//     quarters take the same thresholds, two higher in the top-left one,
+//     one lower in the bottom-left, one higher in the bottom-right (so a
+//     grey lights one more pixel in each quarter of a 16 x 16 pattern);
+//     black and white then take the table entries nearest to them (a
+//     table of yellow and navy shows yellow where white would be);
 //   * a solid brush on a 1-bpp DIB and both colours of a hatch (and of
 //     text, text_out.cpp) on any 1-bpp target go through OneBitColors: a colour
 //     that is exactly a table entry
@@ -60,11 +63,15 @@ constexpr BYTE kDitherThreshold[8][8] = {
     {194, 66, 226, 98, 202, 74, 234, 106},  {2, 130, 34, 162, 10, 138, 42, 170},
 };
 
+// What a pattern brush adds to those thresholds in each 8 x 8 quarter of
+// its 16 x 16 cell: 7F7F7F in a pattern lights 31 pixels of the top-left
+// 64, as a solid brush lights 32.
+constexpr int kPatternQuarterBias[2][2] = {{2, 0}, {-1, 1}};
+
 int Brightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
-// A pattern brush's colours are dithered two levels darker than a solid
-// brush's (bias 2): 7F7F7F in a pattern lights 31 pixels of 64, as a solid 32.
-DWORD Dithered(COLORREF c, int x, int y, int bias) {
-    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + bias ? 1 : 0;
+DWORD Dithered(COLORREF c, int x, int y) { return Brightness(c) >= kDitherThreshold[y & 7][x & 7] ? 1 : 0; }
+DWORD PatternDithered(COLORREF c, int x, int y) {
+    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + kPatternQuarterBias[(y >> 3) & 1][(x >> 3) & 1] ? 1 : 0;
 }
 
 int ExactIndex(const Surface& s, COLORREF c) {
@@ -111,7 +118,7 @@ bool DitheredOnMonoDdb(const Surface& dst, COLORREF c) {
     return IsMonoDdb(dst) && level >= 2 && level < 254;
 }
 
-DWORD DitherPixel(COLORREF c, int x, int y) { return Dithered(c, x, y, 0); }
+DWORD DitherPixel(COLORREF c, int x, int y) { return Dithered(c, x, y); }
 
 OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk) {
     const DWORD f = OneBitPixel(dst, fg, bk);
@@ -165,7 +172,7 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         if (IsMonoDdb(dst) && level >= 2 && level < 254) {
             Resize(out, 8, 8, false);
             for (int y = 0; y < 8; ++y)
-                for (int x = 0; x < 8; ++x) out.pixels[std::size_t(y) * 16 + x] = Dithered(color, x, y, 0);
+                for (int x = 0; x < 8; ++x) out.pixels[std::size_t(y) * 16 + x] = Dithered(color, x, y);
             DuplicateRows(out);
             return;
         }
@@ -224,7 +231,8 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
             for (int y = 0; y < pat.height; ++y) {
                 DWORD* row = out.pixels.data() + std::size_t(y) * 2 * pat.width;
                 LoadRow(pat, 0, y, pat.width, row);
-                for (int x = 0; x < pat.width; ++x) row[x] = Dithered(PixelToColor(pat, row[x]), x, y, 2) ? light : dark;
+                for (int x = 0; x < pat.width; ++x)
+                    row[x] = PatternDithered(PixelToColor(pat, row[x]), x, y) ? light : dark;
             }
             DuplicateRows(out);
             return;
