@@ -171,37 +171,30 @@ TEST(ReferenceRules, ColourPatternOnOneBitIsDithered) {
     EXPECT_EQ(Rows8(lightFirst), ~0x50A941A6049A146Aull);
 }
 
-// Beyond its first 8 x 8 pixels a colour pattern's dither goes on over a
-// 16 x 16 cell whose quarters take thresholds of their own: the first
-// pixel of the second column of each quarter lights from grey 128 (top
-// left), 126 (top right), 125 (bottom left) and 127 (bottom right), in a
-// pattern of 16 x 16 and in one of 12 x 12 alike, wherever the brush origin
-// puts the pattern.
-TEST(ReferenceRules, ColourPatternDitherSpansSixteenPixels) {
-    const POINT probes[] = {{1, 0}, {9, 0}, {1, 8}, {9, 8}};
+// A colour pattern wider or taller than 8 pixels meets the 16 x 16 dither:
+// each 8 x 8 quarter's thresholds lie 0, 2, 3 or 1 below the first's
+// (measured under the reference with uniform grey patterns of 16 x 16).
+TEST(ReferenceRules, LargeColourPatternMeetsTheSixteenDither) {
     struct Case {
-        int grey;
-        bool lit[4];
+        int grey, x, y;
+        bool lit;
     } cases[] = {
-        {124, {false, false, false, false}}, {125, {false, false, true, false}},
-        {126, {false, true, true, false}},   {127, {false, true, true, true}},
-        {128, {true, true, true, true}},
+        {255, 0, 0, false}, {255, 8, 0, true},  {254, 8, 0, true},   {253, 8, 0, false}, {253, 0, 8, true},
+        {252, 0, 8, false}, {255, 8, 8, true},  {254, 8, 8, false},  {1, 0, 15, true},   {0, 0, 15, false},
+        {2, 0, 7, false},   {4, 0, 7, true},    {158, 11, 1, true},  {157, 11, 1, false}, {159, 3, 1, false},
+        {160, 3, 1, true},  {191, 9, 9, true},  {190, 9, 9, false},
     };
-    for (int size : {16, 12}) {
-        for (const Case& c : cases) {
-            Canvas pat, dib;
-            MakeDib(pat, size, size, 32);
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) pat.Put(x, y, DWORD(c.grey) * 0x010101);
-            MakeDib(dib, 16, 16, 1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}});
-            SetBrushOrgEx(dib.dc, 3, 5, nullptr);
-            Fill(dib, CreatePatternBrush(pat.bmp));
-            for (int i = 0; i < 4; ++i) {
-                const int x = (probes[i].x + 3) % 16, y = (probes[i].y + 5) % 16;
-                EXPECT_EQ(dib.Get(x, y), c.lit[i] ? 1u : 0u) << size << " x " << size << ", grey " << c.grey << ", cell "
-                                                             << probes[i].x << "," << probes[i].y;
-            }
-        }
+    for (const Case& c : cases) {
+        Canvas pat, mono, dib;
+        MakeDib(pat, 16, 16, 32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) pat.Put(x, y, DWORD(c.grey) * 0x010101u);
+        MakeMono(mono, 16, 16);
+        MakeDib(dib, 16, 16, 1, {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}});
+        Fill(mono, CreatePatternBrush(pat.bmp));
+        Fill(dib, CreatePatternBrush(pat.bmp));
+        EXPECT_EQ(GetPixel(mono.dc, c.x, c.y) == RGB(255, 255, 255), c.lit) << c.grey << " at " << c.x << "," << c.y;
+        EXPECT_EQ(dib.Get(c.x, c.y) == 1, c.lit) << c.grey << " at " << c.x << "," << c.y;
     }
 }
 
@@ -483,6 +476,57 @@ TEST(ReferenceRules, HalftoneWalksConvertedSourcesFromTheRectangle) {
                     EXPECT_EQ(d.Get(left + x, y), DWORD(want[y * w + x]) * 0x010101)
                         << "source " << source << " case " << c.x << "," << c.w << " at (" << x << "," << y << ")";
         }
+    }
+}
+
+// HALFTONE into 16 bpp converts a source of any other format (the other
+// 16-bpp layout and a monochrome DDB in the DC's colours included) to the
+// destination's format before it blends: the blends of two colours grown
+// from 2 to 8 pixels, from 24 bpp, 5-5-5, 5-6-5 and monochrome sources
+// into 5-5-5 and 5-6-5 (GetPixel of the first five pixels).
+TEST(ReferenceRules, HalftoneIntoSixteenBitsBlendsConvertedSources) {
+    const struct {
+        int src, dst;  // 0: 24 bpp, 1: 5-5-5, 2: 5-6-5, 3: monochrome
+        COLORREF want[5];
+    } cases[] = {
+        {0, 1, {0xBD2139, 0xBD5263, 0xBD8494, 0xB5ADC6, 0xB5DEEF}},
+        {0, 2, {0xBD2039, 0xBD4D63, 0xBD7D94, 0xB5AEC6, 0xB5DBEF}},
+        {1, 1, {0xBD2139, 0xBD5263, 0xBD8494, 0xB5ADC6, 0xB5DEEF}},
+        {1, 2, {0xBD2039, 0xBD5163, 0xBD8294, 0xB5AEC6, 0xB5DFEF}},
+        {2, 1, {0xBD2139, 0xBD5263, 0xBD8494, 0xB5ADC6, 0xB5DEEF}},
+        {2, 2, {0xBD2039, 0xBD4D63, 0xBD7D94, 0xB5AEC6, 0xB5DBEF}},
+        {3, 1, {0xBD2139, 0xBD5263, 0xBD8494, 0xB5ADC6, 0xB5DEEF}},
+        {3, 2, {0xBD2039, 0xBD4D63, 0xBD7D94, 0xB5AEC6, 0xB5DBEF}},
+    };
+    const COLORREF a = RGB(61, 32, 189), b = RGB(233, 218, 177);
+    auto make16 = [](Canvas& c, int w, bool r565) {
+        struct {
+            BITMAPINFOHEADER h;
+            DWORD masks[3];
+        } bi{{sizeof(BITMAPINFOHEADER), w, -1, 1, 16, DWORD(r565 ? BI_BITFIELDS : BI_RGB), 0, 0, 0, 0, 0},
+             {0xF800, 0x07E0, 0x001F}};
+        void* bits = nullptr;
+        Attach(c, CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0));
+    };
+    for (const auto& c : cases) {
+        Canvas s, d;
+        if (c.src == 3) {
+            MakeMono(s, 2, 1);
+            SetPixel(s.dc, 0, 0, RGB(0, 0, 0));
+            SetPixel(s.dc, 1, 0, RGB(255, 255, 255));
+        } else {
+            if (c.src == 0) MakeDib(s, 2, 1, 24);
+            else make16(s, 2, c.src == 2);
+            SetPixel(s.dc, 0, 0, a);
+            SetPixel(s.dc, 1, 0, b);
+        }
+        make16(d, 8, c.dst == 2);
+        SetTextColor(d.dc, a);
+        SetBkColor(d.dc, b);
+        SetStretchBltMode(d.dc, HALFTONE);
+        ASSERT_TRUE(StretchBlt(d.dc, 0, 0, 8, 1, s.dc, 0, 0, 2, 1, SRCCOPY));
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(GetPixel(d.dc, x, 0), c.want[x]) << "source " << c.src << " into " << c.dst << " at " << x;
     }
 }
 

@@ -21,12 +21,13 @@
 //     white when L >= kDitherThreshold[y][x] (4 k + 2 for the k-th of 64
 //     steps), so grey 128 is a checkerboard;
 //   * a colour pattern on any 1-bpp target is dithered pixel by pixel at
-//     its own pattern coordinates over a 16 x 16 cell: the four 8 x 8
-//     quarters take the same thresholds, two higher in the top-left one,
-//     one lower in the bottom-left, one higher in the bottom-right (so a
-//     grey lights one more pixel in each quarter of a 16 x 16 pattern);
-//     black and white then take the table entries nearest to them (a
-//     table of yellow and navy shows yellow where white would be);
+//     its own pattern coordinates, to black and white, which take the table
+//     entries nearest to them (a table of yellow and navy shows yellow where
+//     white would be).  Its dither is the 16 x 16 one that the 8 x 8 one is
+//     the first quarter of: pattern pixel (x, y) is white when
+//     L >= kDitherThreshold[y & 7][x & 7] + 2 - kQuarterStep[y / 8 & 1][x / 8 & 1],
+//     so a pattern of 8 x 8 or less meets thresholds two above a solid
+//     brush's, and pixel (8, 0) of a wider one lights at 254;
 //   * a solid brush on a 1-bpp DIB and both colours of a hatch (and of
 //     text, text_out.cpp) on any 1-bpp target go through OneBitColors: a colour
 //     that is exactly a table entry
@@ -63,15 +64,18 @@ constexpr BYTE kDitherThreshold[8][8] = {
     {194, 66, 226, 98, 202, 74, 234, 106},  {2, 130, 34, 162, 10, 138, 42, 170},
 };
 
-// What a pattern brush adds to those thresholds in each 8 x 8 quarter of
-// its 16 x 16 cell: 7F7F7F in a pattern lights 31 pixels of the top-left
-// 64, as a solid brush lights 32.
-constexpr int kPatternQuarterBias[2][2] = {{2, 0}, {-1, 1}};
+// How far the thresholds of each 8 x 8 quarter of the 16 x 16 dither lie
+// below the first quarter's: the quarters take ranks 4 k, 4 k + 2, 4 k + 3
+// and 4 k + 1 of 256 in the order a 2 x 2 ordered dither visits them.
+constexpr int kQuarterStep[2][2] = {{0, 2}, {3, 1}};
 
 int Brightness(COLORREF c) { return (GetRValue(c) * 30 + GetGValue(c) * 59 + GetBValue(c) * 11) / 100; }
 DWORD Dithered(COLORREF c, int x, int y) { return Brightness(c) >= kDitherThreshold[y & 7][x & 7] ? 1 : 0; }
+// A pattern brush's colours are dithered on the 16 x 16 dither, two levels
+// darker than a solid brush's in its first quarter: 7F7F7F in an 8 x 8
+// pattern lights 31 pixels of 64, as a solid 32.
 DWORD PatternDithered(COLORREF c, int x, int y) {
-    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + kPatternQuarterBias[(y >> 3) & 1][(x >> 3) & 1] ? 1 : 0;
+    return Brightness(c) >= kDitherThreshold[y & 7][x & 7] + 2 - kQuarterStep[(y >> 3) & 1][(x >> 3) & 1] ? 1 : 0;
 }
 
 int ExactIndex(const Surface& s, COLORREF c) {
@@ -231,8 +235,7 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
             for (int y = 0; y < pat.height; ++y) {
                 DWORD* row = out.pixels.data() + std::size_t(y) * 2 * pat.width;
                 LoadRow(pat, 0, y, pat.width, row);
-                for (int x = 0; x < pat.width; ++x)
-                    row[x] = PatternDithered(PixelToColor(pat, row[x]), x, y) ? light : dark;
+                for (int x = 0; x < pat.width; ++x) row[x] = PatternDithered(PixelToColor(pat, row[x]), x, y) ? light : dark;
             }
             DuplicateRows(out);
             return;

@@ -120,6 +120,7 @@ struct StretchCall {
     int x, w, y, h;  // destination origin and extents as given
     const Axis* cols;
     const Axis* rows;
+    bool quantise;  // HALFTONE: the source is blended in the destination's format
 };
 
 // Combines the converted source rows of one destination row over the
@@ -222,7 +223,8 @@ void StretchRect(const StretchCall& k, const RECT& r) {
 // other the reference first converts, rectangle only, so its walk counts from
 // the rectangle's first column and row (measured with 1, 4, 8, 16, 24 and
 // 32 bpp against 8, 16, 24 and 32: the same data from an offset rectangle
-// rounds its halves the other way).
+// rounds its halves the other way).  A 16-bpp source of the other layout
+// (5-5-5 into 5-6-5 and back) counts as another format.
 struct Halftone {
     std::vector<int> c0, c1;  // per destination index: near and far source column
     std::vector<float> wc;    // weight of the far column
@@ -272,11 +274,16 @@ inline int BlendChannel(int a, int b, float f) {
 
 COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
     const DWORD v = ReadPixel(*k.src, x, y);
-    if (IsMonoDdb(*k.src) && !IsMonoDdb(*k.dst))
-        return ResolveColor(dstDc, v ? dstDc.state.bkColor : dstDc.state.textColor);
-    const COLORREF c = PixelToColor(*k.src, v);
+    const bool mono = IsMonoDdb(*k.src) && !IsMonoDdb(*k.dst);
+    const COLORREF c = mono ? ResolveColor(dstDc, v ? dstDc.state.bkColor : dstDc.state.textColor)
+                            : PixelToColor(*k.src, v);
     // A palette source is blended in the colours the destination's table gives it.
-    if (k.src->bpp <= 8 && k.dst->bpp == 8) return PixelToColor(*k.dst, NearestCached(*k.dst, c));
+    if (!mono && k.src->bpp <= 8 && k.dst->bpp == 8) return PixelToColor(*k.dst, NearestCached(*k.dst, c));
+    // Into 16 bpp from any other format (a monochrome one in the DC's
+    // colours) the source is converted to the destination's format first
+    // and blended from there: 24, 32, the other 16-bpp layout and
+    // monochrome all round the blend's inputs this way (measured).
+    if (k.quantise) return PixelToColor(*k.dst, ColorToPixel(*k.dst, c));
     return c;
 }
 
@@ -386,7 +393,10 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
     int xlo, xhi, ylo, yhi;
     if (k.mode == HALFTONE) {
         Halftone& ht = tlsHalftone;
-        const bool ownCoords = src->bpp == dst->bpp;
+        const bool ownCoords = src->bpp == dst->bpp && (src->bpp <= 8 || (src->rMask == dst->rMask &&
+                                                                          src->gMask == dst->gMask &&
+                                                                          src->bMask == dst->bMask));
+        k.quantise = dst->bpp == 16 && !ownCoords;
         const int baseX = ownCoords ? 0 : (sw > 0 ? sx : sx + sw + 1);
         const int baseY = ownCoords ? 0 : (sh > 0 ? sy : sy + sh + 1);
         BuildHalftoneAxis(ht.c0, ht.c1, ht.wc, ht.first, ht.last, w, sx, sw, src->width, baseX);

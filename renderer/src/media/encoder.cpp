@@ -11,6 +11,7 @@ extern "C" {
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace duvivu::media {
 namespace {
@@ -120,6 +121,9 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
     c->time_base = av_inv_q(rate);
     c->pix_fmt = pix;
     c->thread_count = options.threads;  // 0: as the encoder chooses, as the ffmpeg program does
+    // A few conversion threads keep ahead of the encoder; more gain little.
+    scaleThreads_ = std::min(4, options.threads > 0 ? options.threads
+                                                    : int(std::max(1u, std::thread::hardware_concurrency())));
     const bool rgb = desc->flags & AV_PIX_FMT_FLAG_RGB;
     const bool hd = format_.height >= 720 || format_.width >= 1280;
     matrix_ = hd ? SWS_CS_ITU709 : SWS_CS_ITU601;
@@ -192,12 +196,44 @@ bool Encoder::OpenVideo(const EncodeOptions& options, const std::string& ext, st
 
 SwsContext* Encoder::NewScale() const {
     const AVCodecContext* c = video_.get();
-    SwsContext* s = sws_getContext(c->width, c->height, AV_PIX_FMT_BGR0, c->width, c->height, c->pix_fmt, SWS_BICUBIC,
-                                   nullptr, nullptr, nullptr);
-    if (s && c->colorspace != AVCOL_SPC_RGB)
+    SwsContext* s = sws_alloc_context();
+    if (!s) return nullptr;
+    // What sws_getContext sets, and slices of the picture converted on
+    // threads of swscale's own: one thread would be most of the wall time.
+    av_opt_set_int(s, "srcw", c->width, 0);
+    av_opt_set_int(s, "srch", c->height, 0);
+    av_opt_set_int(s, "src_format", AV_PIX_FMT_BGR0, 0);
+    av_opt_set_int(s, "dstw", c->width, 0);
+    av_opt_set_int(s, "dsth", c->height, 0);
+    av_opt_set_int(s, "dst_format", c->pix_fmt, 0);
+    av_opt_set_int(s, "sws_flags", SWS_BICUBIC, 0);
+    av_opt_set_int(s, "threads", scaleThreads_, 0);
+    if (sws_init_context(s, nullptr, nullptr) < 0) {
+        sws_freeContext(s);
+        return nullptr;
+    }
+    if (c->colorspace != AVCOL_SPC_RGB)
         sws_setColorspaceDetails(s, sws_getCoefficients(SWS_CS_DEFAULT), 1, sws_getCoefficients(matrix_), 0, 0,
                                  1 << 16, 1 << 16);
     return s;
+}
+
+bool Encoder::Scale(SwsContext* scale, const std::uint32_t* pixels, AVFrame* out) {
+    const AVCodecContext* c = video_.get();
+    const std::size_t bytes = std::size_t(c->width) * std::size_t(c->height) * 4;
+    // The frame only borrows the pixels: swscale would copy a frame that
+    // owns no buffer.
+    FramePtr in(av_frame_alloc());
+    if (!in) return false;
+    in->buf[0] = av_buffer_create(reinterpret_cast<std::uint8_t*>(const_cast<std::uint32_t*>(pixels)), bytes,
+                                  [](void*, std::uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    if (!in->buf[0]) return false;
+    in->data[0] = in->buf[0]->data;
+    in->linesize[0] = c->width * 4;
+    in->format = AV_PIX_FMT_BGR0;
+    in->width = c->width;
+    in->height = c->height;
+    return sws_scale_frame(scale, out, in.get()) >= 0;
 }
 
 std::shared_ptr<const AVFrame> Encoder::Convert(const std::uint32_t* pixels, std::string& error) {
@@ -213,13 +249,10 @@ std::shared_ptr<const AVFrame> Encoder::Convert(const std::uint32_t* pixels, std
     f->colorspace = c->colorspace;
     f->color_range = c->color_range;
     if (!convertScale_) convertScale_.reset(NewScale());
-    if (!convertScale_ || av_frame_get_buffer(f.get(), 0) < 0) {
+    if (!convertScale_ || av_frame_get_buffer(f.get(), 0) < 0 || !Scale(convertScale_.get(), pixels, f.get())) {
         error = "out of memory";
         return nullptr;
     }
-    const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {c->width * 4, 0, 0, 0};
-    sws_scale(convertScale_.get(), src, srcStride, 0, c->height, f->data, f->linesize);
     return f;
 }
 
@@ -316,13 +349,10 @@ bool Encoder::AddVideo(const std::uint32_t* pixels, std::int64_t index, std::str
         }
         pixels = padded_.data();
     }
-    if (av_frame_make_writable(videoFrame_.get()) < 0) {
+    if (av_frame_make_writable(videoFrame_.get()) < 0 || !Scale(scale_.get(), pixels, videoFrame_.get())) {
         error = "out of memory";
         return false;
     }
-    const std::uint8_t* src[4] = {reinterpret_cast<const std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {c->width * 4, 0, 0, 0};
-    sws_scale(scale_.get(), src, srcStride, 0, c->height, videoFrame_->data, videoFrame_->linesize);
     videoFrame_->pts = index;
     return Send(c, videoStream_, videoFrame_.get(), error);
 }

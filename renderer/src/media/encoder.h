@@ -48,6 +48,8 @@ private:
     bool Send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame, std::string& error);
     bool EncodeAudioFrames(bool final, std::string& error);
     SwsContext* NewScale() const;  // B, G, R, X to the encoder's pictures
+    // pixels (B, G, R, X at the encoder's size) into out, through scale.
+    bool Scale(SwsContext* scale, const std::uint32_t* pixels, AVFrame* out);
 
     VideoFormat format_;
     bool overwrite_ = false;
@@ -65,6 +67,7 @@ private:
     std::int64_t audioPts_ = 0;
     std::vector<std::uint32_t> padded_;  // odd sides are padded for 4:2:0
     int matrix_ = 0;                     // SWS_CS_* of a YUV output
+    int scaleThreads_ = 1;
     Image converted_;                    // a decoded frame on its way through B, G, R, A
     bool headerWritten_ = false;
 };
