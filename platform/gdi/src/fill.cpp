@@ -33,13 +33,6 @@ HBRUSH ScratchSolidBrush(COLORREF color) {
 
 namespace {
 
-// The two colours of a pen of colour c on the DC's target: its own and its
-// gaps' (the background colour), which on a 1-bpp target take table
-// entries as a hatch's two colours do.
-raster::OneBitPair PenPixels(const Dc& dc, const Surface& s, COLORREF c) {
-    return raster::OneBitColors(s, ResolveColor(dc, c) & 0xFFFFFF, ResolveColor(dc, dc.state.bkColor) & 0xFFFFFF);
-}
-
 COLORREF Entry(const Surface& s, DWORD i) {
     return RGB(s.colors[i].rgbRed, s.colors[i].rgbGreen, s.colors[i].rgbBlue);
 }
@@ -51,13 +44,13 @@ bool OneBitWithTable(const Surface* s) { return s && s->bpp == 1 && s->colors.si
 COLORREF PenColor(const Dc& dc, COLORREF c) {
     const Surface* s = dc.Target();
     if (!OneBitWithTable(s)) return ResolveColor(dc, c) & 0xFFFFFF;
-    return Entry(*s, PenPixels(dc, *s, c).fg & 1);
+    return Entry(*s, raster::OneBitColors(dc, *s, c).fg & 1);
 }
 
 COLORREF PenGapColor(const Dc& dc, COLORREF c) {
     const Surface* s = dc.Target();
     if (!OneBitWithTable(s)) return ResolveColor(dc, dc.state.bkColor) & 0xFFFFFF;
-    return Entry(*s, PenPixels(dc, *s, c).bk & 1);
+    return Entry(*s, raster::OneBitColors(dc, *s, c).bk & 1);
 }
 
 void FillRegion(Dc& dc, const Region& region) {
