@@ -9,10 +9,18 @@
 // which other processes on a shared machine do not inflate as they do the
 // wall clock; the wall clock's frames per second are printed beside them.
 // Each transition is run --repetitions times (3) on a fresh instance; the
-// figures are those of the fastest run.
+// figures are those of the fastest run.  The slowest frame's index is shown:
+// frame 1, the first inside the transition, pays for the dry run that
+// measures it and for starting the tagged runs.
+//
+// --families adds the first code of every family of the catalogue at its
+// family's grain, so that "no frame above 40 ms for any code" is measured
+// over every routine; --code CODE[:GRAIN] runs that one alone.
 extern "C" {
 #include <frei0r.h>
 }
+
+#include <duvivu15r_catalogue.h>
 
 #include <dlfcn.h>
 #include <sched.h>
@@ -57,14 +65,15 @@ bool Bind(void* handle, F& f, const char* name) {
 }
 
 struct Case {
-    const char* name;
-    const char* effect;
-    const char* grain;  // "0": the family's own
+    std::string name;
+    std::string effect;
+    std::string grain;  // "0": the family's own
     bool fpsGoal;       // held to 120 frames/s
 };
 
 struct Figures {
     double fps = 0, slowestMs = 0, wallFps = 0;
+    int slowestFrame = 0;
 };
 
 double CpuSeconds() {
@@ -83,36 +92,48 @@ Figures RunOnce(const Api& api, const Case& c, const std::vector<std::uint32_t>&
     const auto start = Clock::now();
     const double cpuStart = CpuSeconds();
     f0r_instance_t in = api.construct(kW, kH);
-    double slowest = 0;
+    Figures f;
     for (int i = 0; i < kFrames; ++i) {
         const double t0 = CpuSeconds();
-        const char* e = c.effect;
-        const char* g = c.grain;
+        const char* e = c.effect.c_str();
+        const char* g = c.grain.c_str();
         double p = double(i) / (kFrames - 1);
         api.set(in, &e, effect);
         api.set(in, &g, grain);
         api.set(in, &p, progress);
         api.update2(in, double(i) / 25, a.data(), b.data(), nullptr, out.data());
-        slowest = std::max(slowest, (CpuSeconds() - t0) * 1e3);
+        const double ms = (CpuSeconds() - t0) * 1e3;
+        if (ms > f.slowestMs) {
+            f.slowestMs = ms;
+            f.slowestFrame = i;
+        }
     }
     api.destruct(in);
     const double cpu = CpuSeconds() - cpuStart;
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    return {kFrames / cpu, slowest, kFrames / wall};
+    f.fps = kFrames / cpu;
+    f.wallFps = kFrames / wall;
+    return f;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool allCores = false;
+    bool allCores = false, families = false;
     int repetitions = 3;
+    std::string only;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--all-cores") == 0) {
             allCores = true;
+        } else if (std::strcmp(argv[i], "--families") == 0) {
+            families = true;
         } else if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
             repetitions = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--code") == 0 && i + 1 < argc) {
+            only = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N] [--families] [--code CODE[:GRAIN]]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -138,15 +159,27 @@ int main(int argc, char** argv) {
     for (auto& p : a) p = rng() | 0xFF000000u;
     for (auto& p : b) p = rng() | 0xFF000000u;
 
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"wipe", "2000", "0", true},           {"dissolve grain 1", "12005", "1", false},
         {"dissolve grain 8", "12005", "8", false}, {"push", "5000", "0", true},
         {"peel", "19000", "0", true},          {"fade", "24000", "0", false},
     };
+    if (families) {
+        for (int i = 0; i < DuvCatalogueSize(); ++i) {
+            const DuvEffectInfo* e = DuvCatalogueAt(i);
+            if (e->plain || (i > 0 && DuvCatalogueAt(i - 1)->family == e->family)) continue;
+            cases.push_back({e->family->name, std::to_string(e->code), "0", false});
+        }
+    }
+    if (!only.empty()) {
+        const std::size_t colon = only.find(':');
+        const std::string code = only.substr(0, colon), grain = colon == std::string::npos ? "0" : only.substr(colon + 1);
+        cases = {{"code", code, grain, false}};
+    }
     std::printf("frei0r mixer at %dx%d, %d frames in order, %s, best of %d\n", kW, kH, kFrames,
                 allCores ? "all cores" : "one core", repetitions);
-    std::printf("%-18s %6s %9s %9s %11s %14s %10s\n", "code", "", "frames/s", "fps/goal", "slowest ms", "40 ms/slowest",
-                "wall fps");
+    std::printf("%-18s %6s %9s %9s %11s %14s %10s %10s\n", "code", "", "frames/s", "fps/goal", "slowest ms",
+                "40 ms/slowest", "at frame", "wall fps");
     bool met = true;
     for (const Case& c : cases) {
         Figures best;
@@ -158,8 +191,10 @@ int main(int argc, char** argv) {
         met = met && ok;
         char fpsRatio[16] = "-";
         if (c.fpsGoal) std::snprintf(fpsRatio, sizeof fpsRatio, "%.2f", best.fps / kFpsGoal);
-        std::printf("%-18s %6s %9.1f %9s %11.2f %14.2f %10.1f%s\n", c.name, c.effect, best.fps, fpsRatio,
-                    best.slowestMs, kFrameGoalMs / best.slowestMs, best.wallFps, ok ? "" : "  (below the goal)");
+        std::printf("%-18s %6s %9.1f %9s %11.2f %14.2f %10d %10.1f%s\n", c.name.c_str(), c.effect.c_str(), best.fps,
+                    fpsRatio, best.slowestMs, kFrameGoalMs / best.slowestMs, best.slowestFrame, best.wallFps,
+                    ok ? "" : "  (below the goal)");
+        std::fflush(stdout);
     }
     std::printf("goals %s\n", met ? "met" : "not met");
     dlclose(api.handle);

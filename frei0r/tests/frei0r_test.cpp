@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -166,6 +167,17 @@ std::set<std::string> Threads() {
     return ids;
 }
 
+// The threads once those joined have left the list: the kernel may still
+// list a thread for a moment after its join has returned.
+std::set<std::string> ThreadsOnceGone(const std::set<std::string>& expected) {
+    std::set<std::string> ids = Threads();
+    for (int i = 0; i < 400 && ids != expected; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ids = Threads();
+    }
+    return ids;
+}
+
 TEST_F(Frei0rPlugin, ParametersSetAgainEveryFrameKeepTheTransitionGoing) {
     // MLT sets every parameter before every frame.  The same values must not
     // start the transition again (each frame would then cost the transition
@@ -200,7 +212,7 @@ TEST_F(Frei0rPlugin, ParametersSetAgainEveryFrameKeepTheTransitionGoing) {
     Update(in, NoiseRgba(w, h, 1), NoiseRgba(w, h, 2));
     EXPECT_NE(Threads(), held) << "a new grain starts the transition again";
     plugin.destruct(in);
-    EXPECT_EQ(Threads(), before) << "destruct ends the runs";
+    EXPECT_EQ(ThreadsOnceGone(before), before) << "destruct ends the runs";
 }
 
 TEST_F(Frei0rPlugin, InstancesKeepToThemselvesOnOneThreadOrMany) {

@@ -233,13 +233,14 @@ void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, 
 
     const SpanFn span = SelectSpan(cls, job.src ? FormatOf(*job.src) : kNone, FormatOf(*dst));
     const bool oneClip = clip.Rects().size() == 1;  // then bounds lie inside it
+    std::size_t near = 0;  // the bands of one piece are near those of the one before
     const auto run = [&](const RECT& r) {
         const RECT part = Intersect(r, bounds);
         if (EmptyRect(part)) return;
         if (oneClip) {
             span(job, part);
         } else {
-            ForEachClipRect(clip, part, job.bottomUp, [&](const RECT& c) { span(job, c); });
+            ForEachClipRect(clip, part, job.bottomUp, [&](const RECT& c) { span(job, c); }, &near);
         }
     };
     if (job.bottomUp) {

@@ -126,12 +126,13 @@ struct Pattern {
 void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out);
 // The 8 x 8 bit rows of a hatch style, bit 7 = leftmost pixel, 1 = hatch line.
 const BYTE* HatchBits(int style);
-// A foreground colour and the background colour on a 1-bpp target, as a
-// hatch's lines and gaps and text and its cell take them (see pattern.cpp).
+// A foreground colour (as the caller gave it) and the DC's background
+// colour on a 1-bpp target, as a solid brush, a hatch's lines and gaps, a
+// pen and its gaps and text and its cell take them (see pattern.cpp).
 struct OneBitPair {
     DWORD fg, bk;
 };
-OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk);
+OneBitPair OneBitColors(const Dc& dc, const Surface& dst, COLORREF fg);
 // A solid colour on a monochrome DDB is an ordered dither unless it is
 // (nearly) black or white: whether c is, and the pixel at pattern (x, y).
 bool DitheredOnMonoDdb(const Surface& dst, COLORREF c);
@@ -196,9 +197,12 @@ void RunBlitRects(Dc& dstDc, std::span<const RECT> rects, Dc* srcDc, int srcDx, 
 void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy, int sw, int sh, unsigned op);
 
 // Iterates the rectangles of the DC's effective clip that meet `bounds`,
-// each cut to `bounds`, in band order (top to bottom) or reverse.
+// each cut to `bounds`, in band order (top to bottom) or reverse.  `near`,
+// when given, is where the previous call of a run of pieces found its first
+// band, and is set to this call's: the pieces of a line meet the same band
+// or a neighbour, which is then found without a search.
 template <class F>
-void ForEachClipRect(const Region& clip, const RECT& bounds, bool reverse, F&& f) {
+void ForEachClipRect(const Region& clip, const RECT& bounds, bool reverse, F&& f, std::size_t* near = nullptr) {
     const auto& rects = clip.Rects();
     auto visit = [&](const RECT& c) {
         RECT r{c.left > bounds.left ? c.left : bounds.left, c.top > bounds.top ? c.top : bounds.top,
@@ -206,13 +210,30 @@ void ForEachClipRect(const Region& clip, const RECT& bounds, bool reverse, F&& f
         if (r.left < r.right && r.top < r.bottom) f(r);
     };
     // Bands are sorted and do not overlap, so tops and bottoms both rise
-    // through the list: the bands that meet `bounds` are found by bisection,
-    // not by walking from the first (a run of one-pixel pieces against a
-    // region of many bands would otherwise pay for every band above it).
-    const auto first = std::partition_point(rects.begin(), rects.end(),
-                                            [&](const RECT& c) { return c.bottom <= bounds.top; });
-    const auto last =
-        std::partition_point(first, rects.end(), [&](const RECT& c) { return c.top < bounds.bottom; });
+    // through the list: the first band that meets `bounds` is found by
+    // bisection, not by walking from the first (a run of one-pixel pieces
+    // against a region of many bands would otherwise pay for every band
+    // above it), and the ones after it that meet it begin above its bottom.
+    const auto above = [&](const RECT& c) { return c.bottom <= bounds.top; };
+    std::size_t at = 0;
+    bool found = false;
+    if (near) {
+        at = std::min(*near, rects.size());
+        for (int step = 0; step < 4 && !found; ++step) {
+            if (at > 0 && !above(rects[at - 1])) {
+                --at;
+            } else if (at < rects.size() && above(rects[at])) {
+                ++at;
+            } else {
+                found = true;
+            }
+        }
+    }
+    if (!found) at = std::size_t(std::partition_point(rects.begin(), rects.end(), above) - rects.begin());
+    if (near) *near = at;
+    const auto first = rects.begin() + std::ptrdiff_t(at);
+    auto last = first;
+    while (last != rects.end() && last->top < bounds.bottom) ++last;
     if (!reverse) {
         for (auto it = first; it != last; ++it) visit(*it);
     } else {
