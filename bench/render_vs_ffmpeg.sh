@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # duvivu against ffmpeg's xfade filter for the same jobs, 2 s at 60 fps at
-# 1920x1080 from two PNGs, each figure from one run of each side:
+# 1920x1080 from two PNGs, each figure from one run of each side unless said:
 #   raw BGRA frames: CPU seconds, for a wipe (2000 / wipeleft), a dissolve
 #     (12005 / dissolve), a push (5000 / slideleft) and a fade (24000 / fade);
 #   an animated lossless WebP of the dissolve: wall seconds with one, with two
 #     encoder threads and with the default, and of an older duvivu given as BEFORE;
-#   an MP4 of the wipe through libx264 (veryfast, CRF 18, yuv420p): wall seconds;
+#   an MP4 of the wipe through libx264 (veryfast, CRF 18, yuv420p): wall seconds,
+#     the best of three runs of each side;
 #   peak RSS of every duvivu run, and of a 4K raw dissolve.
 # ffmpeg decodes each picture once and repeats it (the loop filter), as a
 # fair producer of the same frames; `-loop 1` would decode it every frame.
@@ -29,6 +30,12 @@ from=$work/from-1920x1080.png to=$work/to-1920x1080.png
 measure() {
     /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$@" >/dev/null 2>"$work/err" || { cat "$work/err" >&2; exit 1; }
     awk '{ printf "%.3f %.3f %.0f\n", $1, $2 + $3, $4 / 1024 }' "$work/time"
+}
+# The same, best of three runs by wall time: for the runs whose wall time
+# swings with what the machine's memory was doing just before.
+best3() {
+    local i
+    for i in 1 2 3; do measure "$@"; done | sort -n | head -n 1
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
@@ -78,10 +85,10 @@ echo " single-threaded encoder, under 150 MB)"
 echo
 echo "MP4 of 2000 through libx264 veryfast CRF 18 (wall seconds)"
 printf '%-16s %10s %10s %8s %8s\n' effect duvivu_s ffmpeg_s ratio rss_MB
-read -r ours _ rss < <(measure "$duvivu" render -q -y "$from" "$to" --effect 2000 --fps 60 --duration 2 -o "$work/a.mp4")
-read -r theirs _ _ < <(xfade wipeleft yuv420p -c:v libx264 -preset veryfast -crf 18 "$work/ff.mp4")
+read -r ours _ rss < <(best3 "$duvivu" render -q -y "$from" "$to" --effect 2000 --fps 60 --duration 2 -o "$work/a.mp4")
+read -r theirs _ _ < <(for i in 1 2 3; do xfade wipeleft yuv420p -c:v libx264 -preset veryfast -crf 18 "$work/ff.mp4"; done | sort -n | head -n 1)
 printf '%-16s %10s %10s %7sx %8s\n' 2000/wipeleft "$ours" "$theirs" "$(ratio "$ours" "$theirs")" "$rss"
-echo "(ratio: duvivu wall / ffmpeg wall; the goal is 0.7x or less)"
+echo "(best of three runs each; ratio: duvivu wall / ffmpeg wall; the goal is 0.7x or less)"
 
 echo
 echo "4K raw dissolve"

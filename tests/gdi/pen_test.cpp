@@ -632,6 +632,61 @@ TEST(ShapePens, PensOnMonochromeAreNotDithered) {
     DeleteObject(brush);
 }
 
+// A styled pen's gaps (OPAQUE) on a 1-bpp target take the background
+// colour's entry when it is one, and otherwise the entry the pen does not
+// take (unless the two colours are equal), as a hatch's two colours do: a
+// white background between yellow dashes on a table of navy and yellow is
+// navy, though white is nearer yellow.
+TEST(ShapePens, StyledPenGapsOnOneBitTakeTheOtherEntry) {
+    const COLORREF navy = RGB(0, 0, 128), yellow = RGB(255, 255, 0), white = RGB(255, 255, 255), black = RGB(0, 0, 0);
+    struct Case {
+        COLORREF table[2], pen, bk;
+        DWORD dash, gap;
+    } cases[] = {
+        {{navy, yellow}, navy, white, 0, 1},
+        {{navy, yellow}, navy, black, 0, 1},
+        {{navy, yellow}, yellow, white, 1, 0},
+        {{navy, yellow}, yellow, RGB(128, 128, 128), 1, 0},
+        {{navy, yellow}, yellow, yellow, 1, 1},
+        {{navy, yellow}, white, yellow, 0, 1},
+        {{navy, yellow}, white, black, 1, 0},
+        {{navy, yellow}, RGB(200, 30, 60), white, 0, 1},
+        {{black, white}, navy, black, 1, 0},
+        {{black, white}, navy, white, 0, 1},
+        {{black, white}, yellow, RGB(128, 128, 128), 0, 1},
+    };
+    // Where the first gap of the pattern falls along the line.
+    Canvas ref;
+    raster_test::MakeDib(ref, 32, 4, 32);
+    PatBlt(ref.dc, 0, 0, 32, 4, BLACKNESS);
+    HPEN refPen = CreatePen(PS_DASH, 1, RGB(255, 0, 0));
+    HGDIOBJ oldRef = SelectObject(ref.dc, refPen);
+    SetBkMode(ref.dc, OPAQUE);
+    SetBkColor(ref.dc, RGB(0, 255, 0));
+    MoveToEx(ref.dc, 0, 1, nullptr);
+    LineTo(ref.dc, 32, 1);
+    int gapAt = 0;
+    while (gapAt < 32 && ref.Color(gapAt, 1) != RGB(0, 255, 0)) ++gapAt;
+    ASSERT_LT(gapAt, 32);
+    SelectObject(ref.dc, oldRef);
+    DeleteObject(refPen);
+    for (const Case& c : cases) {
+        Canvas d;
+        auto quad = [](COLORREF x) { return RGBQUAD{GetBValue(x), GetGValue(x), GetRValue(x), 0}; };
+        raster_test::MakeDib(d, 32, 4, 1, {quad(c.table[0]), quad(c.table[1])});
+        HPEN pen = CreatePen(PS_DASH, 1, c.pen);
+        HGDIOBJ old = SelectObject(d.dc, pen);
+        SetBkMode(d.dc, OPAQUE);
+        SetBkColor(d.dc, c.bk);
+        MoveToEx(d.dc, 0, 1, nullptr);
+        LineTo(d.dc, 32, 1);
+        EXPECT_EQ(d.Get(0, 1), c.dash) << std::hex << c.pen << " on " << c.bk << " with " << c.table[0];
+        EXPECT_EQ(d.Get(gapAt, 1), c.gap) << std::hex << c.pen << " on " << c.bk << " with " << c.table[0];
+        SelectObject(d.dc, old);
+        DeleteObject(pen);
+    }
+}
+
 TEST(ShapePens, BadHandlesFailAndNullBrushesLeaveTheInside) {
     EXPECT_FALSE(Rectangle(nullptr, 0, 0, 4, 4));
     EXPECT_FALSE(Ellipse(nullptr, 0, 0, 4, 4));

@@ -114,7 +114,8 @@ TEST(ReferenceRules, SolidBrushOnMonochromeIsDithered) {
 // On a 1-bpp DIB a solid brush, and on any 1-bpp target both colours of a
 // hatch, take an exactly matching table entry, or else the index placed by
 // the background colour: the background's own nearest index when the colour
-// is the background colour, the other index when it is not.
+// is the background colour, the other index when it is not; a background
+// colour that is not the brush colour never takes the brush colour's index.
 TEST(ReferenceRules, BrushColoursOnOneBitTables) {
     const RGBQUAD blue{128, 0, 0, 0}, yellow{0, 255, 255, 0};
     struct Case {
@@ -128,6 +129,13 @@ TEST(ReferenceRules, BrushColoursOnOneBitTables) {
         {RGB(128, 128, 128), RGB(128, 128, 128), 0, ~0ull, 0},
         {RGB(0, 0, 128), RGB(0, 0, 0), 0, 0x080808FF08080808ull, 0xF7F7F700F7F7F7F7ull},
         {RGB(200, 150, 100), RGB(255, 255, 0), 0, 0xF7F7F700F7F7F7F7ull, 0xF7F7F700F7F7F7F7ull},
+        // Colours are the same only as given: a palette index or a palette
+        // RGB is another colour than the one it resolves to, and two such
+        // colours never share an entry.
+        {RGB(255, 255, 255), PALETTEINDEX(19), 0, 0x080808FF08080808ull, 0xF7F7F700F7F7F7F7ull},
+        {PALETTEINDEX(19), RGB(255, 255, 255), 0, 0x080808FF08080808ull, 0xF7F7F700F7F7F7F7ull},
+        {PALETTEINDEX(0), RGB(0, 0, 0), ~0ull, 0xF7F7F700F7F7F7F7ull, 0x080808FF08080808ull},
+        {PALETTERGB(255, 255, 255), RGB(255, 255, 255), 0, 0x080808FF08080808ull, 0xF7F7F700F7F7F7F7ull},
     };
     for (const Case& c : cases) {
         Canvas dib, mono, dibHatch;

@@ -31,16 +31,26 @@ HBRUSH ScratchSolidBrush(COLORREF color) {
     return handle;
 }
 
+namespace {
+
+COLORREF Entry(const Surface& s, DWORD i) {
+    return RGB(s.colors[i].rgbRed, s.colors[i].rgbGreen, s.colors[i].rgbBlue);
+}
+
+bool OneBitWithTable(const Surface* s) { return s && s->bpp == 1 && s->colors.size() >= 2; }
+
+}  // namespace
+
 COLORREF PenColor(const Dc& dc, COLORREF c) {
-    const COLORREF rgb = ResolveColor(dc, c) & 0xFFFFFF;
     const Surface* s = dc.Target();
-    if (!s || s->bpp != 1 || s->colors.size() < 2) return rgb;
-    auto entry = [&](std::size_t i) { return RGB(s->colors[i].rgbRed, s->colors[i].rgbGreen, s->colors[i].rgbBlue); };
-    for (std::size_t i = 0; i < 2; ++i)
-        if (entry(i) == rgb) return rgb;
-    const COLORREF bk = ResolveColor(dc, dc.state.bkColor) & 0xFFFFFF;
-    const DWORD bkIndex = ColorToPixel(*s, bk) & 1;
-    return entry(rgb == bk ? bkIndex : bkIndex ^ 1);
+    if (!OneBitWithTable(s)) return ResolveColor(dc, c) & 0xFFFFFF;
+    return Entry(*s, raster::OneBitColors(dc, *s, c).fg & 1);
+}
+
+COLORREF PenGapColor(const Dc& dc, COLORREF c) {
+    const Surface* s = dc.Target();
+    if (!OneBitWithTable(s)) return ResolveColor(dc, dc.state.bkColor) & 0xFFFFFF;
+    return Entry(*s, raster::OneBitColors(dc, *s, c).bk & 1);
 }
 
 void FillRegion(Dc& dc, const Region& region) {

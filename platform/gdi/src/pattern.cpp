@@ -29,13 +29,16 @@
 //     so a pattern of 8 x 8 or less meets thresholds two above a solid
 //     brush's, and pixel (8, 0) of a wider one lights at 254;
 //   * a solid brush on a 1-bpp DIB and both colours of a hatch (and of
-//     text, text_out.cpp) on any 1-bpp target go through OneBitColors: a colour
-//     that is exactly a table entry
-//     takes it; otherwise the DC's background colour is placed by nearest
-//     colour, and the brush colour takes that index when it equals the
-//     background colour and the other index when it does not; the
-//     background colour, when not a table entry itself, takes the index
-//     other than the brush colour's unless the two colours are equal.
+//     text, text_out.cpp, and of pens and their gaps, fill.cpp) on any
+//     1-bpp target go through OneBitColors: a colour that is exactly a
+//     table entry takes it; otherwise the DC's background colour is placed
+//     by nearest colour, and the brush colour takes that index when it
+//     equals the background colour and the other index when it does not;
+//     the background colour takes its own entry when it is one and the
+//     brush colour's is another, and otherwise the index other than the
+//     brush colour's, unless the two colours are equal.  Equal means equal
+//     as the caller gave them: PALETTEINDEX(19) and the white it resolves
+//     to are two colours here, and take the two entries.
 // Colour patterns on an 8-bpp target map as blits map them: direct colours
 // through the 5-5-5 cube (CellCentre555), palette colours exactly.
 #include "raster.h"
@@ -86,13 +89,6 @@ int ExactIndex(const Surface& s, COLORREF c) {
     return -1;
 }
 
-DWORD OneBitPixel(const Surface& dst, COLORREF c, COLORREF bk) {
-    const int exact = ExactIndex(dst, c);
-    if (exact >= 0) return DWORD(exact);
-    const DWORD b = ColorToPixel(dst, bk) & 1;
-    return (c & 0xFFFFFF) == (bk & 0xFFFFFF) ? b : b ^ 1;
-}
-
 void Resize(Pattern& p, int w, int h, bool masked) {
     p.width = w;
     p.height = h;
@@ -124,11 +120,18 @@ bool DitheredOnMonoDdb(const Surface& dst, COLORREF c) {
 
 DWORD DitherPixel(COLORREF c, int x, int y) { return Dithered(c, x, y); }
 
-OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk) {
-    const DWORD f = OneBitPixel(dst, fg, bk);
-    const int exact = ExactIndex(dst, bk);
-    const DWORD b = exact >= 0 ? DWORD(exact) : (fg & 0xFFFFFF) == (bk & 0xFFFFFF) ? ColorToPixel(dst, bk) & 1 : f ^ 1;
-    return {f, b};
+OneBitPair OneBitColors(const Dc& dc, const Surface& dst, COLORREF fg) {
+    const COLORREF f = ResolveColor(dc, fg), bk = ResolveColor(dc, dc.state.bkColor);
+    // Equal as given, flag byte included: PALETTEINDEX(19) is not the white
+    // it resolves to (measured).
+    const bool same = fg == dc.state.bkColor;
+    const DWORD nearest = ColorToPixel(dst, bk) & 1;
+    const int fgExact = ExactIndex(dst, f), bkExact = ExactIndex(dst, bk);
+    const DWORD fgPixel = fgExact >= 0 ? DWORD(fgExact) : same ? nearest : nearest ^ 1;
+    // Two colours that are not the same never share an entry, even when
+    // both resolve to it.
+    const DWORD bkPixel = same ? fgPixel : bkExact >= 0 && DWORD(bkExact) != fgPixel ? DWORD(bkExact) : fgPixel ^ 1;
+    return {fgPixel, bkPixel};
 }
 
 // What a transparent hatch leaves in its gaps when the operation also reads
@@ -182,7 +185,7 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         }
         out.solid = true;
         out.solidPixel = IsMonoDdb(dst) ? (level >= 2 ? 1 : 0)
-                         : dst.bpp == 1 ? OneBitPixel(dst, color, ResolveColor(dc, dc.state.bkColor))
+                         : dst.bpp == 1 ? OneBitColors(dc, dst, brush->color).fg
                                         : ColorToPixel(dst, color);
         Resize(out, 1, 1, false);
         out.pixels[0] = out.pixels[1] = out.solidPixel;
@@ -194,7 +197,7 @@ void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out) {
         DWORD fg = ColorToPixel(dst, fgColor);
         DWORD bg = ColorToPixel(dst, bkColor);
         if (dst.bpp == 1) {
-            const OneBitPair pair = OneBitColors(dst, fgColor, bkColor);
+            const OneBitPair pair = OneBitColors(dc, dst, brush->color);
             fg = pair.fg;
             bg = pair.bk;
         }

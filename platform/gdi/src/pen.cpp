@@ -202,8 +202,9 @@ DashedPixels DashWalk::Finish(bool opaque) {
 }
 
 void PaintDashes(Dc& dc, const DashedPixels& d) {
-    if (dc.state.bkMode == OPAQUE)
-        WithBrush(dc, ScratchSolidBrush(PenColor(dc, dc.state.bkColor)), [&] { FillRegion(dc, d.off); });
+    const PenObj* pen = LookupPen(dc.state.pen);
+    if (dc.state.bkMode == OPAQUE && pen)
+        WithBrush(dc, ScratchSolidBrush(PenGapColor(dc, pen->color)), [&] { FillRegion(dc, d.off); });
     WithPenPattern(dc, [&] { FillRegion(dc, d.on); });
 }
 

@@ -127,12 +127,13 @@ struct Pattern {
 void RealizeBrush(const Dc& dc, const Surface& dst, Pattern& out);
 // The 8 x 8 bit rows of a hatch style, bit 7 = leftmost pixel, 1 = hatch line.
 const BYTE* HatchBits(int style);
-// A foreground colour and the background colour on a 1-bpp target, as a
-// hatch's lines and gaps and text and its cell take them (see pattern.cpp).
+// A foreground colour (as the caller gave it) and the DC's background
+// colour on a 1-bpp target, as a solid brush, a hatch's lines and gaps, a
+// pen and its gaps and text and its cell take them (see pattern.cpp).
 struct OneBitPair {
     DWORD fg, bk;
 };
-OneBitPair OneBitColors(const Surface& dst, COLORREF fg, COLORREF bk);
+OneBitPair OneBitColors(const Dc& dc, const Surface& dst, COLORREF fg);
 // A solid colour on a monochrome DDB is an ordered dither unless it is
 // (nearly) black or white: whether c is, and the pixel at pattern (x, y).
 bool DitheredOnMonoDdb(const Surface& dst, COLORREF c);

@@ -25,12 +25,18 @@ void WithBrush(Dc& dc, HBRUSH brush, F&& draw) {
     dc.state.brush = own;
 }
 
-// The colour a pen (or a styled pen's gap) of colour c draws in on the
-// DC's target, as a solid colour the brush path keeps undithered: on 1-bpp
-// targets a colour that is a table entry takes it, any other colour takes
-// the entry of the background colour when it is the background colour and
-// the other entry when it is not (measured: pens are never dithered).
+// The colour a pen of colour c draws in on the DC's target, as a solid
+// colour the brush path keeps undithered: on 1-bpp targets a colour that is
+// a table entry takes it, any other colour takes the entry of the
+// background colour when it is the background colour and the other entry
+// when it is not (measured: pens are never dithered).
 COLORREF PenColor(const Dc& dc, COLORREF c);
+// The colour the gaps of a styled pen of colour c draw in (OPAQUE): the
+// background colour, which on 1-bpp targets takes its own entry when it is
+// one and otherwise the entry the pen does not take, unless the two colours
+// are equal (measured: a white background between yellow dashes on a table
+// of navy and yellow is navy).
+COLORREF PenGapColor(const Dc& dc, COLORREF c);
 
 // Runs draw with the DC's pen colour as a solid brush; does nothing for the
 // null pen or a pen that is gone.

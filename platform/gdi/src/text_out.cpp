@@ -559,7 +559,7 @@ BOOL DrawTextRun(Dc& dc, int x, int y, UINT options, const RECT* rect, const WCH
     const COLORREF textColor = ResolveColor(dc, dc.state.textColor), bkColor = ResolveColor(dc, dc.state.bkColor);
     DWORD textPixel = ColorToPixel(*dst, textColor), bkPixel = ColorToPixel(*dst, bkColor);
     if (dst->bpp == 1) {
-        const raster::OneBitPair pair = raster::OneBitColors(*dst, textColor, bkColor);
+        const raster::OneBitPair pair = raster::OneBitColors(dc, *dst, dc.state.textColor);
         textPixel = pair.fg;
         bkPixel = pair.bk;
     }
