@@ -412,17 +412,27 @@ private:
             if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
             if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
         }
-        // HALFTONE stretches are compared with both rectangles inside their
-        // bitmaps, as the renderer makes them: ours and Wine's differ where
-        // either is partly outside (see issue-21's note); such a call is
-        // made a BitBlt.
         if (stretch && !noSource && dst.states.back().stretchMode == HALFTONE) {
-            auto inside = [](int from, int extent, int limit) {
+            auto partlyOutside = [](int from, int extent, int limit) {
                 const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
-                return lo >= 0 && hi < limit;
+                return extent != 0 && (lo < 0 || hi >= limit);
             };
-            if (!inside(x, w, d.width) || !inside(y, h, d.height) || !inside(sx, sw, src.width) ||
-                !inside(sy, sh, src.height))
+            // HALFTONE from a source rectangle partly outside its bitmap is
+            // made with both extents of both axes positive: Wine also cuts a
+            // rectangle mirrored along the other axis, and one written with
+            // both extents negative, wrongly (known-differences.md).
+            if (partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height)) {
+                if (w < 0) x += w + 1, w = -w;
+                if (h < 0) y += h + 1, h = -h;
+                if (sw < 0) sx += sw + 1, sw = -sw;
+                if (sh < 0) sy += sh + 1, sh = -sh;
+            }
+            // Into palette and monochrome targets HALFTONE is compared with
+            // both rectangles inside their bitmaps (the renderer's halftone
+            // frames are true colour); such a call is otherwise a BitBlt.
+            if (FormatBits(d.format) <= 8 &&
+                (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
+                 partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height)))
                 stretch = false;
         }
         // Within one bitmap, over itself, Wine combines pattern, source and

@@ -538,6 +538,46 @@ TEST(ReferenceRules, HalftoneIntoSixteenBitsBlendsConvertedSources) {
     }
 }
 
+// HALFTONE cuts both rectangles to their bitmaps (the destination's within
+// the clip box) and stretches what is left of the one onto what is left of
+// the other: one row of greys 16 x apart stretched from 16 columns into 12
+// with rectangles cut at either end, in either direction, through a clip
+// rectangle, and as a copy (equal extents), every pixel as the reference
+// gives it.
+TEST(ReferenceRules, HalftoneCutsRectanglesBeforeItStretches) {
+    const struct {
+        int x, w, sx, sw, clipLeft, clipRight;
+        int want[12];
+    } cases[] = {
+        {-1, 16, 0, 8, 0, 12, {0, 9, 19, 28, 37, 47, 56, 65, 75, 84, 93, 96}},
+        {9, 4, 0, 8, 0, 12, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 37, 75}},
+        {-2, 4, 0, 6, 0, 12, {32, 64, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {-7, 12, 4, 2, 0, 12, {64, 70, 77, 80, 80, 0, 0, 0, 0, 0, 0, 0}},
+        {1, 4, -1, 3, 0, 12, {0, 0, 8, 16, 16, 0, 0, 0, 0, 0, 0, 0}},
+        {1, 4, 14, 3, 0, 12, {0, 224, 235, 240, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {1, 10, 0, 5, 3, 8, {0, 0, 0, 0, 13, 26, 38, 48, 0, 0, 0, 0}},
+        {-1, 11, 0, 11, 0, 12, {16, 32, 48, 64, 80, 96, 112, 128, 144, 160, 0, 0}},
+        {-4, 12, 9, -6, 0, 12, {112, 104, 96, 88, 80, 72, 64, 64, 0, 0, 0, 0}},
+        {3, 11, 12, -9, 0, 12, {0, 0, 0, 192, 176, 160, 144, 128, 112, 96, 80, 64}},
+        {7, -10, 0, 5, 0, 12, {64, 54, 44, 34, 24, 14, 4, 0, 0, 0, 0, 0}},
+        {14, -16, 0, 8, 0, 12, {112, 101, 91, 80, 69, 59, 48, 37, 27, 16, 5, 0}},
+    };
+    Canvas s;
+    MakeDib(s, 16, 1, 32);
+    for (int x = 0; x < 16; ++x) s.Put(x, 0, DWORD(x * 16) * 0x010101u);
+    for (const auto& c : cases) {
+        Canvas d;
+        MakeDib(d, 12, 1, 32);
+        PatBlt(d.dc, 0, 0, 12, 1, BLACKNESS);
+        IntersectClipRect(d.dc, c.clipLeft, 0, c.clipRight, 1);
+        SetStretchBltMode(d.dc, HALFTONE);
+        StretchBlt(d.dc, c.x, 0, c.w, 1, s.dc, c.sx, 0, c.sw, 1, SRCCOPY);
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(d.Get(x, 0), DWORD(c.want[x]) * 0x010101u)
+                << "StretchBlt(" << c.x << "," << c.w << " from " << c.sx << "," << c.sw << ") at " << x;
+    }
+}
+
 // Between 8-bpp surfaces with the same table the stretch modes work on the
 // indices as they are: a colour held twice keeps its own index (16 is the
 // cube's black, 0 the base black), and BLACKONWHITE ANDs raw indices.

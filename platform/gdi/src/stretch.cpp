@@ -336,6 +336,59 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
     }
 }
 
+// HALFTONE first cuts both rectangles, along each axis, the destination to
+// its bitmap within the clip region's extents ([dFirst, dLimit)) and then
+// the source to its bitmap, and stretches what is left of the one onto what
+// is left of the other at their own ratio.  Number the destination pixels
+// i = 0 .. w - 1 (w > 0 here, a mirrored destination already turned into a
+// mirrored source) and the source pixels j = 0 .. |sw| - 1 in the source's
+// direction, r = |sw| / w.  Cutting the destination to [iL, iR) keeps the
+// source pixels [floor(iL r) - 1, floor(iR r) + 1); mirrored, [floor(iL r),
+// floor(iR r) + 2) where the source was given mirrored and [ceil(iL r) - 1,
+// ceil(iR r) + 1) where the destination was.  Cutting the source to
+// [jL, jR) then keeps the destination pixels [floor(jL / r) - 1,
+// floor(jR / r) + 1).  Each bound moves only where that edge was cut; a copy
+// (equal extents on both axes) is cut pixel for pixel.  (Measured in one
+// row, every pixel of 3,000 random rectangles partly outside either bitmap
+// and of 4,000 mirrored ones, then over 2-D rectangles and clip rectangles.)
+// False when nothing is left.
+bool CutHalftoneAxis(int& d, int& dExt, int& s, int& sExt, int dFirst, int dLimit, int sLimit, bool equal,
+                     bool destinationMirrored) {
+    const long long dw = dExt, sw = sExt < 0 ? -(long long)sExt : sExt, sign = sExt < 0 ? -1 : 1;
+    long long iL = std::max(0LL, (long long)dFirst - d), iR = std::min(dw, (long long)dLimit - d);
+    if (iL >= iR) return false;
+    long long jL = 0, jR = sw;
+    if (equal) {
+        jL = iL, jR = iR;
+    } else {
+        if (sign > 0) {
+            if (iL > 0) jL = std::max(jL, iL * sw / dw - 1);
+            if (iR < dw) jR = std::min(jR, iR * sw / dw + 1);
+        } else if (destinationMirrored) {
+            if (iL > 0) jL = std::max(jL, (iL * sw + dw - 1) / dw - 1);
+            if (iR < dw) jR = std::min(jR, (iR * sw + dw - 1) / dw + 1);
+        } else {
+            if (iL > 0) jL = std::max(jL, iL * sw / dw);
+            if (iR < dw) jR = std::min(jR, iR * sw / dw + 2);
+        }
+    }
+    const long long lo = std::max(jL, sign > 0 ? -(long long)s : (long long)s - sLimit + 1);
+    const long long hi = std::min(jR, sign > 0 ? (long long)sLimit - s : (long long)s + 1);
+    if (lo >= hi) return false;
+    if (equal) {
+        iL = lo, iR = hi;
+    } else {
+        if (lo > jL) iL = std::max(iL, lo * dw / sw - 1);
+        if (hi < jR) iR = std::min(iR, hi * dw / sw + 1);
+    }
+    if (iL >= iR) return false;
+    d = int(d + iL);
+    dExt = int(iR - iL);
+    s = int(s + sign * lo);
+    sExt = int(sign * (hi - lo));
+    return true;
+}
+
 thread_local Axis tlsCols, tlsRows;
 thread_local Halftone tlsHalftone;
 thread_local Pattern tlsStretchPattern;
@@ -380,8 +433,16 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
             s = sExt > 0 ? s + sExt - 1 : s + sExt + 1;
             sExt = -sExt;
         };
+        const bool mirroredX = w < 0, mirroredY = h < 0;
         unmirror(x, w, sx, sw);
         unmirror(y, h, sy, sh);
+        if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
+        const RECT visible = Intersect(RECT{0, 0, dst->width, dst->height}, clip.Extents());
+        if (EmptyRect(visible)) return;
+        const bool copy = w == sw && h == sh;
+        if (!CutHalftoneAxis(x, w, sx, sw, visible.left, visible.right, src->width, copy, mirroredX) ||
+            !CutHalftoneAxis(y, h, sy, sh, visible.top, visible.bottom, src->height, copy, mirroredY))
+            return;
         k.x = x, k.w = w, k.y = y, k.h = h;
     }
     if (RopUsesPattern(op)) {
