@@ -3,6 +3,7 @@
 #include <duvivu/transition_map.h>
 
 #include <duvivu15r.h>
+#include <duvivu15r_catalogue.h>
 
 #include "dib.h"
 #include "paced_run.h"
@@ -69,8 +70,9 @@ class TaggedRun final : public detail::Sampler {
 public:
     // The CPU time of its thread is added to *retiredCpu when it goes.
     TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, const detail::Span& span,
-              double* retiredCpu)
+              bool skipUnseen, double* retiredCpu)
         : t_(t), run_(t_, transfer_), retiredCpu_(retiredCpu) {
+        if (skipUnseen) run_.SkipUnseenSteps(span.ticks);
         error_ = run_.Open(width, height);
         if (error_.empty() && !to_.Create(width, height)) error_ = "the GDI cannot make the pictures' bitmaps";
         if (!error_.empty()) return;
@@ -231,6 +233,8 @@ struct TransitionMap::Impl {
     Dib realTo;
 
     std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
+    // Whether the runs may leave unsampled steps unshown (PacedRun::SkipUnseenSteps).
+    bool SkipUnseen() const;
     bool Measure();
     bool StartTagged();
     bool Tagged(LONGLONG instant);
@@ -264,13 +268,19 @@ bool TransitionMap::Impl::Measure() {
     return true;
 }
 
+bool TransitionMap::Impl::SkipUnseen() const {
+    const DuvEffectInfo* info = DuvCatalogueFind(t.effect);
+    return info && (info->traits & DuvTraitWholeSteps) && t.passes <= 1 && ((t.rop >> 16) & 0xFF) == 0xCC &&
+           !t.transparentColor && span.clock == detail::Span::Pauses;
+}
+
 bool TransitionMap::Impl::StartTagged() {
     b.reset();
     a.reset();
     ++stats.restarts;
     otherAt = -2;
-    a = std::make_unique<TaggedRun>(t, width, height, code, false, span, &retiredCpu);
-    b = std::make_unique<TaggedRun>(t, width, height, code, true, span, &retiredCpu);
+    a = std::make_unique<TaggedRun>(t, width, height, code, false, span, SkipUnseen(), &retiredCpu);
+    b = std::make_unique<TaggedRun>(t, width, height, code, true, span, SkipUnseen(), &retiredCpu);
     if (!a->error().empty()) error = a->error();
     if (!b->error().empty()) error = b->error();
     return error.empty();
@@ -367,6 +377,7 @@ bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, c
     // A fresh screen for every run: an effect may leave its settings (a
     // stretch mode, a brush origin) in the DC it drew on.
     real = std::make_unique<detail::PacedRun>(t, realTransfer);
+    if (SkipUnseen()) real->SkipUnseenSteps(span.ticks);
     if (std::string e = real->Open(width, height); !e.empty()) {
         error = e;
         return false;
