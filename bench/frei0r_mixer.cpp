@@ -15,7 +15,8 @@
 //
 // --families adds the first code of every family of the catalogue at its
 // family's grain, so that "no frame above 40 ms for any code" is measured
-// over every routine; --code CODE[:GRAIN] runs that one alone.
+// over every routine; --code CODE[:GRAIN] runs that one alone.  --plugin
+// PATH loads another build of the plugin (a before-and-after comparison).
 extern "C" {
 #include <frei0r.h>
 }
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
     bool allCores = false, families = false;
     int repetitions = 3;
     std::string only;
+    const char* plugin = DUVIVU_FREI0R_PLUGIN;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--all-cores") == 0) {
             allCores = true;
@@ -131,8 +133,10 @@ int main(int argc, char** argv) {
             repetitions = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--code") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
+            plugin = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N] [--families] [--code CODE[:GRAIN]]\n",
+            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N] [--families] [--code CODE[:GRAIN]] [--plugin PATH]\n",
                          argv[0]);
             return 2;
         }
@@ -145,12 +149,12 @@ int main(int argc, char** argv) {
     }
 
     Api api;
-    api.handle = dlopen(DUVIVU_FREI0R_PLUGIN, RTLD_NOW | RTLD_LOCAL);
+    api.handle = dlopen(plugin, RTLD_NOW | RTLD_LOCAL);
     if (!api.handle || !Bind(api.handle, api.info, "f0r_get_plugin_info") ||
         !Bind(api.handle, api.paramInfo, "f0r_get_param_info") || !Bind(api.handle, api.construct, "f0r_construct") ||
         !Bind(api.handle, api.destruct, "f0r_destruct") || !Bind(api.handle, api.set, "f0r_set_param_value") ||
         !Bind(api.handle, api.update2, "f0r_update2")) {
-        std::fprintf(stderr, "cannot load %s: %s\n", DUVIVU_FREI0R_PLUGIN, dlerror());
+        std::fprintf(stderr, "cannot load %s: %s\n", plugin, dlerror());
         return 1;
     }
 

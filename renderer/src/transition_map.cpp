@@ -1,5 +1,5 @@
-// The tagged runs, their decoding into pieces, and the gather that makes a
-// frame from the caller's pictures (see transition_map.h).
+// The tagged runs, and the decoding of their screens that makes a frame from
+// the caller's pictures (see transition_map.h).
 #include <duvivu/transition_map.h>
 
 #include <duvivu15r.h>
@@ -13,7 +13,6 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include <pthread.h>
 #include <time.h>
@@ -51,14 +50,6 @@ struct TagCode {
     std::uint32_t B(std::uint32_t picture, std::uint32_t j) const {
         return picture << 23 | (j >> 23) << checkBits | ((j * kM + kK) & checkMask);
     }
-};
-
-// What one pixel of a frame is, and a row's run of pixels of one kind.
-enum Kind : std::uint8_t { FromPixel, ToPixel, OwnColour, Other };
-struct Piece {
-    Kind kind;
-    std::uint32_t length;
-    std::uint32_t value;  // the first source index, or the colour (0x00RRGGBB)
 };
 
 double CpuSeconds(clockid_t clock) {
@@ -230,10 +221,9 @@ struct TransitionMap::Impl {
     detail::Span span;
 
     std::unique_ptr<TaggedRun> a, b;
-    // The pieces of the frame the tagged runs stand at.
-    std::vector<Piece> pieces;
-    bool piecesOther = false;
-    LONGLONG piecesAt = -2;
+    // Where the tagged runs stood when their screens last held something
+    // other than copies and own colours: that frame needs a real run.
+    LONGLONG otherAt = -2;
 
     // The real run's bitmaps, made on first use.
     Transfer realTransfer;
@@ -244,8 +234,7 @@ struct TransitionMap::Impl {
     bool Measure();
     bool StartTagged();
     bool Tagged(LONGLONG instant);
-    void Decode();
-    void Gather(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out, PixelOrder order) const;
+    bool Decode(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out, PixelOrder order) const;
     bool RealRun(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
                  PixelOrder order);
     bool Frame(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
@@ -279,7 +268,7 @@ bool TransitionMap::Impl::StartTagged() {
     b.reset();
     a.reset();
     ++stats.restarts;
-    piecesAt = -2;
+    otherAt = -2;
     a = std::make_unique<TaggedRun>(t, width, height, code, false, span, &retiredCpu);
     b = std::make_unique<TaggedRun>(t, width, height, code, true, span, &retiredCpu);
     if (!a->error().empty()) error = a->error();
@@ -287,7 +276,7 @@ bool TransitionMap::Impl::StartTagged() {
     return error.empty();
 }
 
-// Brings both tagged runs to `instant` and the pieces up to date.
+// Brings both tagged runs to `instant`.
 bool TransitionMap::Impl::Tagged(LONGLONG instant) {
     if (!a && !StartTagged()) return false;
     // Both runs are always asked for the same instants: both can go on, or
@@ -303,67 +292,74 @@ bool TransitionMap::Impl::Tagged(LONGLONG instant) {
         error = "the transition failed with result " + std::to_string(a->Result() != ResultSuccess ? a->Result() : b->Result());
         return false;
     }
-    if (piecesAt != a->At()) {
-        Decode();
-        piecesAt = a->At();
-    }
     return true;
 }
 
-// One pass over both screens: a run of pixels that carry the next copies of
-// one picture, or one colour of the effect's own in both, is one piece.
-void TransitionMap::Impl::Decode() {
-    pieces.clear();
-    piecesOther = false;
+// One pass over both screens that writes the frame as it decodes it: a pixel
+// whose tags say "FROM at j" or "TO at j" is that picture's pixel j, one that
+// shows the same colour in both runs is that colour; anything else (a blend)
+// ends the pass with false, and the frame needs a real run.
+//
+// A copied pixel begins a run that follows its copies (j, j + 1, ...) as far
+// as they go, copied in one piece.  Where such runs are short and stand where
+// they started (a dissolve's cells), the pixels after them are taken eight at
+// a time while all eight are in place, each from whichever picture it shows.
+bool TransitionMap::Impl::Decode(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
+                                 PixelOrder order) const {
     const std::uint32_t* sa = a->Screen();
     const std::uint32_t* sb = b->Screen();
     const std::uint32_t hiMask = (1u << code.hiBits) - 1;
-    const std::size_t n = Pixels();
-    for (std::size_t i = 0; i < n;) {
-        const std::uint32_t va = sa[i] & 0x00FFFFFFu, vb = sb[i] & 0x00FFFFFFu;
-        std::size_t e = i + 1;
+    const std::uint32_t n = code.count;
+    constexpr std::uint32_t kColour = 0x00FFFFFFu;
+    auto differs = [&](std::uint32_t at, std::uint32_t picture, std::uint32_t j) {
+        return ((sa[at] & kColour) ^ code.A(picture, j)) | ((sb[at] & kColour) ^ code.B(picture, j));
+    };
+    std::uint32_t i = 0;
+    while (i < n) {
+        const std::uint32_t va = sa[i] & kColour, vb = sb[i] & kColour;
         if (va == vb) {
-            while (e < n && (sa[e] & 0x00FFFFFFu) == va && (sb[e] & 0x00FFFFFFu) == va) ++e;
-            pieces.push_back(Piece{OwnColour, std::uint32_t(e - i), va});
-        } else {
-            const std::uint32_t picture = va >> 23;
-            const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
-            if (picture != vb >> 23 || j >= code.count || code.B(picture, j) != vb) {
-                piecesOther = true;
-                return;
-            }
-            std::uint32_t k = j + 1;
-            // Eight pixels at a time while all of them carry the next copies
-            // (a loop the compiler turns into vector compares), then one by one.
-            auto differs = [&](std::size_t at, std::uint32_t from) {
-                return ((sa[at] & 0x00FFFFFFu) ^ code.A(picture, from)) | ((sb[at] & 0x00FFFFFFu) ^ code.B(picture, from));
-            };
-            while (e + 8 <= n && std::uint64_t(k) + 8 <= code.count) {
-                std::uint32_t bad = 0;
-                for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, k + q);
-                if (bad) break;
-                e += 8;
-                k += 8;
-            }
-            for (; e < n && k < code.count && !differs(e, k); ++e, ++k) {
-            }
-            pieces.push_back(Piece{picture ? ToPixel : FromPixel, std::uint32_t(e - i), j});
+            const std::uint32_t colour = Opaque(va, order);
+            std::uint32_t e = i + 1;
+            while (e < n && (sa[e] & kColour) == va && (sb[e] & kColour) == va) ++e;
+            std::fill(out + i, out + e, colour);
+            i = e;
+            continue;
         }
+        const std::uint32_t picture = va >> 23;
+        const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
+        if (picture != vb >> 23 || j >= n || code.B(picture, j) != vb) return false;
+        // The run of copies that follow j, eight at a time while all of them
+        // do (a loop the compiler turns into vector compares), then one by one.
+        std::uint32_t e = i + 1, k = j + 1;
+        while (e + 8 <= n && std::uint64_t(k) + 8 <= n) {
+            std::uint32_t bad = 0;
+            for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, picture, k + q);
+            if (bad) break;
+            e += 8;
+            k += 8;
+        }
+        for (; e < n && k < n && !differs(e, picture, k); ++e, ++k) {
+        }
+        std::memcpy(out + i, (picture ? to : from) + j, std::size_t(e - i) * 4);
+        const bool shortInPlace = j == i && e - i < 8;
         i = e;
-    }
-}
-
-void TransitionMap::Impl::Gather(const std::uint32_t* from, const std::uint32_t* to, std::uint32_t* out,
-                                 PixelOrder order) const {
-    for (const Piece& p : pieces) {
-        switch (p.kind) {
-            case FromPixel: std::memcpy(out, from + p.value, std::size_t(p.length) * 4); break;
-            case ToPixel: std::memcpy(out, to + p.value, std::size_t(p.length) * 4); break;
-            case OwnColour: std::fill_n(out, p.length, Opaque(p.value, order)); break;
-            case Other: break;
+        if (!shortInPlace) continue;
+        while (i + 8 <= n) {
+            std::uint32_t picked[8];
+            std::uint32_t bad = 0;
+            for (std::uint32_t q = 0; q < 8; ++q) {
+                const std::uint32_t at = i + q;
+                const std::uint32_t ca = sa[at] & kColour, cb = sb[at] & kColour;
+                const std::uint32_t isTo = ca >> 23;
+                bad |= (ca ^ code.A(isTo, at)) | (cb ^ code.B(isTo, at));
+                picked[q] = isTo ? to[at] : from[at];
+            }
+            if (bad) break;
+            std::memcpy(out + i, picked, sizeof picked);
+            i += 8;
         }
-        out += p.length;
     }
+    return true;
 }
 
 bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, const std::uint32_t* to,
@@ -406,10 +402,12 @@ bool TransitionMap::Impl::Frame(LONGLONG instant, const std::uint32_t* from, con
                                 std::uint32_t* out, PixelOrder order) {
     if (!ComposesColours(t)) {
         if (!Tagged(instant)) return false;
-        if (!piecesOther) {
-            Gather(from, to, out, order);
-            ++stats.replayed;
-            return true;
+        if (otherAt != a->At()) {
+            if (Decode(from, to, out, order)) {
+                ++stats.replayed;
+                return true;
+            }
+            otherAt = a->At();
         }
     }
     return RealRun(instant, from, to, out, order);

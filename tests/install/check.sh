@@ -28,7 +28,8 @@ test -s "$prefix/out.webp"
 "$prefix/bin/duvivu" render -q --size 64x48 --fps 5 --duration 1 -o "$prefix/out.mp4"
 test -s "$prefix/out.mp4"
 # FFmpeg's libraries are loaded with the media module only, never at start.
-for binary in bin/duvivu lib/libduvivu_render.so; do
+for binary in bin/duvivu lib/libduvivu_render.so lib/frei0r-1/duvivu.so; do
+  [[ -e "$prefix/$binary" ]] || continue
   if ldd "$prefix/$binary" | grep -q libavcodec; then
     echo "$binary links FFmpeg's libraries itself" >&2
     exit 1

@@ -192,6 +192,13 @@ void BuildConverter(Converter& c, const Dc& srcDc, const Surface& src, const Dc&
         return;
     }
     c.kind = SameFormat(src, dst) ? Converter::Kind::Identity : Converter::Kind::Direct;
+    // Red, green and blue bytes at bits 16, 8 and 0 on both sides: a pixel
+    // is its colour's value, as ColorToPixel of PixelToColor gives it.
+    const auto eightBit = [](const Surface& s) {
+        return s.bpp == 24 || (s.bpp == 32 && (s.rMask == 0 || s.rMask == 0xFF0000) &&
+                               (s.gMask == 0 || s.gMask == 0x00FF00) && (s.bMask == 0 || s.bMask == 0x0000FF));
+    };
+    c.eightBitRgb = c.kind == Converter::Kind::Direct && eightBit(src) && eightBit(dst);
     if (c.kind == Converter::Kind::Direct && dst.bpp <= 8) NewNearestGeneration();
 }
 
@@ -219,6 +226,8 @@ void LoadConverted(const Converter& c, int x, int y, int n, DWORD* out) {
                 }
                 out[i] = lastOut;
             }
+        } else if (c.eightBitRgb && !ForceGeneric()) {  // the generic path stays to compare with
+            for (int i = 0; i < n; ++i) out[i] &= 0xFFFFFFu;
         } else {
             for (int i = 0; i < n; ++i) out[i] = ColorToPixel(d, PixelToColor(s, out[i]));
         }

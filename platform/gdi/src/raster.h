@@ -79,6 +79,7 @@ struct Converter {
     const Surface* src = nullptr;
     const Surface* dst = nullptr;
     DWORD key = 0;        // Kind::Key: the source background pixel
+    bool eightBitRgb = false;  // Kind::Direct between 24 bpp and 32 bpp of the usual masks: the low 24 bits stay
     DWORD lut[256];       // Kind::Lut: source index -> destination pixel (left uninitialised: set when used)
 };
 void BuildConverter(Converter& c, const Dc& srcDc, const Surface& src, const Dc& dstDc, const Surface& dst);
