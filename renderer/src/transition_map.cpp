@@ -338,19 +338,28 @@ bool TransitionMap::Impl::Decode(const std::uint32_t* from, const std::uint32_t*
         const std::uint32_t picture = va >> 23;
         const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
         if (picture != vb >> 23 || j >= n || code.B(picture, j) != vb) return false;
-        // The run of copies that follow j, eight at a time while all of them
-        // do (a loop the compiler turns into vector compares), then one by one.
+        // The run of copies that follow j: one by one for its first eight
+        // pixels (a turned or mirrored picture's runs are one pixel long),
+        // then eight at a time while all of them follow (a loop the compiler
+        // turns into vector compares), then one by one.
         std::uint32_t e = i + 1, k = j + 1;
-        while (e + 8 <= n && std::uint64_t(k) + 8 <= n) {
-            std::uint32_t bad = 0;
-            for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, picture, k + q);
-            if (bad) break;
-            e += 8;
-            k += 8;
+        while (e - i < 8 && e < n && k < n && !differs(e, picture, k)) ++e, ++k;
+        if (e - i == 8) {
+            while (e + 8 <= n && std::uint64_t(k) + 8 <= n) {
+                std::uint32_t bad = 0;
+                for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, picture, k + q);
+                if (bad) break;
+                e += 8;
+                k += 8;
+            }
+            for (; e < n && k < n && !differs(e, picture, k); ++e, ++k) {
+            }
         }
-        for (; e < n && k < n && !differs(e, picture, k); ++e, ++k) {
-        }
-        std::memcpy(out + i, (picture ? to : from) + j, std::size_t(e - i) * 4);
+        const std::uint32_t* source = (picture ? to : from) + j;
+        if (e - i == 1)
+            out[i] = *source;
+        else
+            std::memcpy(out + i, source, std::size_t(e - i) * 4);
         const bool shortInPlace = j == i && e - i < 8;
         i = e;
         if (!shortInPlace) continue;
