@@ -538,16 +538,18 @@ TEST(ReferenceRules, HalftoneIntoSixteenBitsBlendsConvertedSources) {
     }
 }
 
-// HALFTONE cuts both rectangles to their bitmaps (the destination's within
-// the clip box) and stretches what is left of the one onto what is left of
-// the other: one row of greys 16 x apart stretched from 16 columns into 12
-// with rectangles cut at either end, in either direction, through a clip
-// rectangle, and as a copy (equal extents), every pixel as the reference
-// gives it.
+// HALFTONE cuts both rectangles to their bitmaps (the destination's to the
+// clip box) and stretches what is left of the one onto what is left of the
+// other: one row of greys 16 x apart stretched from 16 columns into 12 with
+// rectangles cut at either end, in either direction, through a clip
+// rectangle, through a clip region with a part left of the bitmap (the clip
+// box then starts at 0), and as a copy (equal extents), every pixel as the
+// reference gives it.
 TEST(ReferenceRules, HalftoneCutsRectanglesBeforeItStretches) {
     const struct {
         int x, w, sx, sw, clipLeft, clipRight;
         int want[12];
+        bool farPart = false;  // the clip region also holds (-10, -5)
     } cases[] = {
         {-1, 16, 0, 8, 0, 12, {0, 9, 19, 28, 37, 47, 56, 65, 75, 84, 93, 96}},
         {9, 4, 0, 8, 0, 12, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 37, 75}},
@@ -561,6 +563,8 @@ TEST(ReferenceRules, HalftoneCutsRectanglesBeforeItStretches) {
         {3, 11, 12, -9, 0, 12, {0, 0, 0, 192, 176, 160, 144, 128, 112, 96, 80, 64}},
         {7, -10, 0, 5, 0, 12, {64, 54, 44, 34, 24, 14, 4, 0, 0, 0, 0, 0}},
         {14, -16, 0, 8, 0, 12, {112, 101, 91, 80, 69, 59, 48, 37, 27, 16, 5, 0}},
+        {1, 10, 0, 5, 3, 8, {0, 0, 0, 18, 27, 37, 46, 48, 0, 0, 0, 0}, true},
+        {-1, 16, 0, 8, 6, 9, {0, 0, 0, 0, 0, 0, 64, 75, 80, 0, 0, 0}, true},
     };
     Canvas s;
     MakeDib(s, 16, 1, 32);
@@ -569,7 +573,14 @@ TEST(ReferenceRules, HalftoneCutsRectanglesBeforeItStretches) {
         Canvas d;
         MakeDib(d, 12, 1, 32);
         PatBlt(d.dc, 0, 0, 12, 1, BLACKNESS);
-        IntersectClipRect(d.dc, c.clipLeft, 0, c.clipRight, 1);
+        HRGN clip = CreateRectRgn(c.clipLeft, 0, c.clipRight, 1);
+        if (c.farPart) {
+            HRGN far = CreateRectRgn(-10, 0, -5, 1);
+            CombineRgn(clip, clip, far, RGN_OR);
+            DeleteObject(far);
+        }
+        SelectClipRgn(d.dc, clip);
+        DeleteObject(clip);
         SetStretchBltMode(d.dc, HALFTONE);
         StretchBlt(d.dc, c.x, 0, c.w, 1, s.dc, c.sx, 0, c.sw, 1, SRCCOPY);
         for (int x = 0; x < 12; ++x)

@@ -331,7 +331,7 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
 }
 
 // HALFTONE first cuts both rectangles, along each axis, the destination to
-// its bitmap within the clip region's extents ([dFirst, dLimit)) and then
+// the clip box ([dFirst, dLimit)) and then
 // the source to its bitmap, and stretches what is left of the one onto what
 // is left of the other at their own ratio.  Number the destination pixels
 // i = 0 .. w - 1 (w > 0 here, a mirrored destination already turned into a
@@ -431,7 +431,12 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
         unmirror(x, w, sx, sw);
         unmirror(y, h, sy, sh);
         if (w == 0 || h == 0 || sw == 0 || sh == 0) return;
-        const RECT visible = Intersect(RECT{0, 0, dst->width, dst->height}, clip.Extents());
+        // The destination is cut to the clip box: the bitmap within the
+        // extents of the whole clip region (as GetClipBox answers it on the
+        // reference, known-differences.md), not the extents of its part
+        // inside the bitmap.
+        const RECT bitmap{0, 0, dst->width, dst->height};
+        const RECT visible = dstDc.state.clip ? Intersect(bitmap, dstDc.state.clip->Extents()) : bitmap;
         if (EmptyRect(visible)) return;
         const bool copy = w == sw && h == sh;
         if (!CutHalftoneAxis(x, w, sx, sw, visible.left, visible.right, src->width, copy, mirroredX) ||
