@@ -33,7 +33,9 @@ enum {
     DuvTraitSpeedCycles = 0x40,/* reads speed and cycles */
     DuvTraitDigits = 0x80,     /* reads four quadrant digits from the code */
     DuvTraitSpeedRange = 0x100,/* refuses a speed outside 1..256 */
-    DuvTraitScrolls = 0x200    /* moves the destination's own pixels: a pass other than 1 is a whole transfer */
+    DuvTraitScrolls = 0x200,   /* moves the destination's own pixels: a pass other than 1 is a whole transfer */
+    DuvTraitWholeSteps = 0x400 /* composes every step off screen and shows it by one copy of the whole rectangle:
+                                  after the first pause, a step shown depends on nothing the destination showed */
 };
 
 typedef struct DuvCodeRange {

@@ -15,8 +15,9 @@ namespace {
 constexpr FamilyTraits kSteps{};
 constexpr FamilyTraits kScrolls{.scrolls = true};
 constexpr FamilyTraits kSilent{.reportsProgress = false};
-constexpr FamilyTraits kSinglePass{.singlePass = true};
 constexpr FamilyTraits kSinglePassSilent{.singlePass = true, .reportsProgress = false};
+constexpr FamilyTraits kWholeSteps{.singlePass = true, .wholeSteps = true};
+constexpr FamilyTraits kWholeStepsSilent{.singlePass = true, .reportsProgress = false, .wholeSteps = true};
 // The wave distortions check their speed at entry, all but the last code.
 constexpr FamilyTraits kWaveRows{
     .singlePass = true, .checksSpeed = {EffectWaveFirst, EffectWaveFirst + 1}, .reportsProgress = false};
@@ -110,13 +111,13 @@ constexpr DispatchRow kTable[] = {
     From(kSpiral + 5, Row(kSpiral + 7, EffectSpiralLast, OutwardSpiralWipe, "checkerboards",
                           "spiral outwards, mirrored")),
     Row(EffectShapeSweepFirst, EffectShapeSweepLast, IrisSweep, "iris", "circle and ellipse sweep", kIris),
-    Row(EffectSpiralThrowFirst, EffectSpiralThrowLast, SpiralThrow, "spiral_throws", "spiral throw", kSinglePass),
+    Row(EffectSpiralThrowFirst, EffectSpiralThrowLast, SpiralThrow, "spiral_throws", "spiral throw", kWholeSteps),
     Bits(EffectWaveFirst, EffectWaveFirst + 1, WaveRows, "waves", "wave distortion of rows", kWaveRows),
     Bits(EffectWaveFirst + 2, EffectWaveLast, WaveColumns, "waves", "wave distortion of columns", kWaveColumns),
-    Row(EffectPeelFirst, EffectPeelLast, PagePeel, "peels", "page peel", kSinglePassSilent),
+    Row(EffectPeelFirst, EffectPeelLast, PagePeel, "peels", "page peel", kWholeStepsSilent),
     Row(EffectMirrorPeelFirst, EffectMirrorPeelLast, MirroredPagePeel, "mirrored_peels",
-        "page peel with a mirrored flap", kSinglePassSilent),
-    Row(EffectSwapFirst, EffectSwapLast, SlidingSwap, "swaps", "sliding swap", kSinglePassSilent),
+        "page peel with a mirrored flap", kWholeStepsSilent),
+    Row(EffectSwapFirst, EffectSwapLast, SlidingSwap, "swaps", "sliding swap", kWholeStepsSilent),
     Row(EffectStreakFirst, EffectStreakLast, StreakReveal, "streaks", "streak reveal", kSinglePassSilent),
     Row(EffectFadeFirst, EffectFadeLast, AlphaCrossFade, "fades", "alpha cross-fade", kSilent),
 };

@@ -49,6 +49,10 @@ struct FamilyTraits {
     // The codes with a meaning; a routine refuses the others of its row
     // with ResultInvalidParameter.  Empty: every code of the row.
     std::span<const CodeRange> defined{};
+    // Every step is composed off screen and shown by one copy of the whole
+    // rectangle: from the first pause to the end, what the destination shows
+    // after a step depends on nothing it showed before.
+    bool wholeSteps = false;
 };
 
 struct DispatchRow {

@@ -266,6 +266,42 @@ COLORREF GetBitmapPixel(const BitmapHandle* bm, int x, int y) {
     return RawToColor(bm, LayoutOf(bm).Read(x, y));
 }
 
+namespace {
+
+// The source pixel of turned pixel (x, y), in picture coordinates.
+inline void TurnedFrom(int quarters, int w, int h, int x, int y, int& sx, int& sy) {
+    if (quarters == 1) sx = w - 1 - y, sy = x;
+    else if (quarters == 3) sx = y, sy = h - 1 - x;
+    else sx = w - 1 - x, sy = h - 1 - y;
+}
+
+// The turn of 24- and 32-bpp pictures, byte for byte what Layout's Read and
+// Write give (the fourth byte of a 32-bpp pixel written 0), in tiles of 64 x
+// 64 pixels so that the column reads of a quarter turn stay in the cache.
+template <int P>
+void TurnWhole(const Layout& from, const Layout& to, int quarters, int w, int h, int nw, int nh, bool bottomUp) {
+    constexpr int kTile = 64;
+    for (int ty = 0; ty < nh; ty += kTile) {
+        for (int tx = 0; tx < nw; tx += kTile) {
+            const int yEnd = std::min(nh, ty + kTile), xEnd = std::min(nw, tx + kTile);
+            for (int y = ty; y < yEnd; ++y) {
+                std::uint8_t* d = to.Row(bottomUp ? nh - 1 - y : y) + std::size_t(tx) * P;
+                for (int x = tx; x < xEnd; ++x, d += P) {
+                    int sx, sy;
+                    TurnedFrom(quarters, w, h, x, y, sx, sy);
+                    const std::uint8_t* p = from.Row(bottomUp ? h - 1 - sy : sy) + std::size_t(sx) * P;
+                    d[0] = p[0];
+                    d[1] = p[1];
+                    d[2] = p[2];
+                    if constexpr (P == 4) d[3] = 0;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 int RotateBitmap(BitmapHandle* bm, int hundredthsOfDegree) {
     if (!Prepared(bm)) return kBadArgument;
     if (!HasImage(bm)) return kNoImage;
@@ -288,14 +324,18 @@ int RotateBitmap(BitmapHandle* bm, int hundredthsOfDegree) {
     // The turn is defined on the picture (y down), so rows are mapped
     // between picture and memory on both sides.
     const bool bottomUp = bm->orientation == 4;
-    for (int y = 0; y < nh; ++y) {
-        const int toRow = bottomUp ? nh - 1 - y : y;
-        for (int x = 0; x < nw; ++x) {
-            int sx, sy;
-            if (quarters == 1) sx = w - 1 - y, sy = x;
-            else if (quarters == 3) sx = y, sy = h - 1 - x;
-            else sx = w - 1 - x, sy = h - 1 - y;
-            to.Write(x, toRow, from.Read(sx, bottomUp ? h - 1 - sy : sy));
+    if (bm->bitsPerPixel == 24) {
+        TurnWhole<3>(from, to, quarters, w, h, nw, nh, bottomUp);
+    } else if (bm->bitsPerPixel == 32) {
+        TurnWhole<4>(from, to, quarters, w, h, nw, nh, bottomUp);
+    } else {
+        for (int y = 0; y < nh; ++y) {
+            const int toRow = bottomUp ? nh - 1 - y : y;
+            for (int x = 0; x < nw; ++x) {
+                int sx, sy;
+                TurnedFrom(quarters, w, h, x, y, sx, sy);
+                to.Write(x, toRow, from.Read(sx, bottomUp ? h - 1 - sy : sy));
+            }
         }
     }
     ReplaceImage(bm, dib, bits, nw, nh);
@@ -309,6 +349,21 @@ int FlipBitmap(BitmapHandle* bm) {
     // A mirror image: the picture's left column becomes its right column.
     // Rows keep their place, so the orientation does not matter.
     const Layout image = LayoutOf(bm);
+    if (bm->bitsPerPixel == 24 || bm->bitsPerPixel == 32) {
+        // Byte for byte what Read and Write give: a 32-bpp pixel that moves
+        // gets a fourth byte of 0.
+        const int P = bm->bitsPerPixel / 8;
+        for (int y = 0; y < bm->height; ++y) {
+            std::uint8_t* row = image.Row(y);
+            for (int left = 0, right = bm->width - 1; left < right; ++left, --right) {
+                std::uint8_t* l = row + std::size_t(left) * P;
+                std::uint8_t* r = row + std::size_t(right) * P;
+                for (int k = 0; k < 3; ++k) std::swap(l[k], r[k]);
+                if (P == 4) l[3] = r[3] = 0;
+            }
+        }
+        return kOk;
+    }
     for (int y = 0; y < bm->height; ++y) {
         for (int left = 0, right = bm->width - 1; left < right; ++left, --right) {
             const DWORD a = image.Read(left, y);

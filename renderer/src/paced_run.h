@@ -91,6 +91,16 @@ public:
     // sampler is first called at `first`, and told of copies to the screen
     // with watchCopies.  Returns the library's result.
     int Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LONGLONG first, Sampler& sampler);
+    // For a transition that shows every step whole (DuvTraitWholeSteps, one
+    // pass, copied with SRCCOPY), a step that no frame samples need not be
+    // shown: its copies to the screen are clipped away when no read of the
+    // pause after it reaches the instant asked for and that pause is not the
+    // last of the span; the next step repaints the screen whole.  Asked
+    // before Play.
+    void SkipUnseenSteps(LONGLONG spanEnd) {
+        skipUnseen_ = true;
+        spanEnd_ = spanEnd;
+    }
     // Ends the transition as soon as it can: the remaining pauses end on
     // their first read and the next report stops it.
     void Cancel();
@@ -104,11 +114,9 @@ public:
 
 private:
     // A pause begins by asking the frequency; its first read is its start.
-    LONGLONG Frequency() override {
-        pauseBegins_ = true;
-        return kFrequency;
-    }
+    LONGLONG Frequency() override;
     LONGLONG Count() override;
+    void HideScreen(bool hidden);
     static int StatusThunk(std::uint32_t percent, std::uintptr_t user);
     int OnStatus(std::uint32_t percent);
     static void CopyThunk(void* user);
@@ -121,6 +129,8 @@ private:
     Sampler* sampler_ = nullptr;
     LONGLONG now_ = 0, next_ = kNever, quantum_ = 1, stride_ = 1;
     bool pauseBegins_ = false;
+    bool skipUnseen_ = false, hidden_ = false;
+    LONGLONG spanEnd_ = 0;
     LONGLONG pauseStart_ = 0;
     Span::Clock clock_ = Span::Pauses;
     bool dryRun_ = false, cancelled_ = false, releaseFrom_ = false;

@@ -153,6 +153,20 @@ std::string PacedRun::Open(int width, int height) {
     return {};
 }
 
+LONGLONG PacedRun::Frequency() {
+    pauseBegins_ = true;
+    if (hidden_) HideScreen(false);
+    return kFrequency;
+}
+
+void PacedRun::HideScreen(bool hidden) {
+    hidden_ = hidden;
+    if (hidden)
+        IntersectClipRect(screen_.dc, 0, 0, 0, 0);
+    else
+        SelectClipRgn(screen_.dc, nullptr);
+}
+
 // A pause's first read moves virtual time on by the quantum, each later one
 // by the stride (see QuantumFor).
 LONGLONG PacedRun::Count() {
@@ -170,10 +184,18 @@ LONGLONG PacedRun::Count() {
         pauseBegins_ = false;
         return now_;
     }
-    now_ += pauseBegins_ ? quantum_ : stride_;
-    if (pauseBegins_) pauseStart_ = now_;
+    const bool begins = pauseBegins_;
+    now_ += begins ? quantum_ : stride_;
+    if (begins) pauseStart_ = now_;
     pauseBegins_ = false;
     if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
+    if (skipUnseen_ && !begins && !cancelled_) {
+        // The pause ends here (every pause is the delay: two reads).  The
+        // step drawn before the next one is seen only if a read of that
+        // pause reaches the instant asked for, or if it is the last pause.
+        const LONGLONG pause = quantum_ + stride_;
+        HideScreen(now_ + pause < spanEnd_ && next_ > now_ + pause);
+    }
     return now_;
 }
 
@@ -288,6 +310,7 @@ int PacedRun::Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LON
     watchCopies = watchCopies || clock == Span::Copies;
     if (watchCopies) soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
     const int result = RunPasses(delay);
+    if (hidden_) HideScreen(false);
     if (watchCopies) soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
     GdiFlush();
     sampler_ = nullptr;

@@ -3,6 +3,7 @@
 #include <duvivu/transition_map.h>
 
 #include <duvivu15r.h>
+#include <duvivu15r_catalogue.h>
 
 #include "dib.h"
 #include "paced_run.h"
@@ -69,8 +70,9 @@ class TaggedRun final : public detail::Sampler {
 public:
     // The CPU time of its thread is added to *retiredCpu when it goes.
     TaggedRun(const Transition& t, int width, int height, const TagCode& code, bool runB, const detail::Span& span,
-              double* retiredCpu)
+              bool skipUnseen, double* retiredCpu)
         : t_(t), run_(t_, transfer_), retiredCpu_(retiredCpu) {
+        if (skipUnseen) run_.SkipUnseenSteps(span.ticks);
         error_ = run_.Open(width, height);
         if (error_.empty() && !to_.Create(width, height)) error_ = "the GDI cannot make the pictures' bitmaps";
         if (!error_.empty()) return;
@@ -231,6 +233,8 @@ struct TransitionMap::Impl {
     Dib realTo;
 
     std::size_t Pixels() const { return std::size_t(width) * std::size_t(height); }
+    // Whether the runs may leave unsampled steps unshown (PacedRun::SkipUnseenSteps).
+    bool SkipUnseen() const;
     bool Measure();
     bool StartTagged();
     bool Tagged(LONGLONG instant);
@@ -264,13 +268,19 @@ bool TransitionMap::Impl::Measure() {
     return true;
 }
 
+bool TransitionMap::Impl::SkipUnseen() const {
+    const DuvEffectInfo* info = DuvCatalogueFind(t.effect);
+    return info && (info->traits & DuvTraitWholeSteps) && t.passes <= 1 && ((t.rop >> 16) & 0xFF) == 0xCC &&
+           !t.transparentColor && span.clock == detail::Span::Pauses;
+}
+
 bool TransitionMap::Impl::StartTagged() {
     b.reset();
     a.reset();
     ++stats.restarts;
     otherAt = -2;
-    a = std::make_unique<TaggedRun>(t, width, height, code, false, span, &retiredCpu);
-    b = std::make_unique<TaggedRun>(t, width, height, code, true, span, &retiredCpu);
+    a = std::make_unique<TaggedRun>(t, width, height, code, false, span, SkipUnseen(), &retiredCpu);
+    b = std::make_unique<TaggedRun>(t, width, height, code, true, span, SkipUnseen(), &retiredCpu);
     if (!a->error().empty()) error = a->error();
     if (!b->error().empty()) error = b->error();
     return error.empty();
@@ -328,19 +338,28 @@ bool TransitionMap::Impl::Decode(const std::uint32_t* from, const std::uint32_t*
         const std::uint32_t picture = va >> 23;
         const std::uint32_t j = ((vb >> code.checkBits) & hiMask) << 23 | (va & kLowMask);
         if (picture != vb >> 23 || j >= n || code.B(picture, j) != vb) return false;
-        // The run of copies that follow j, eight at a time while all of them
-        // do (a loop the compiler turns into vector compares), then one by one.
+        // The run of copies that follow j: one by one for its first eight
+        // pixels (a turned or mirrored picture's runs are one pixel long),
+        // then eight at a time while all of them follow (a loop the compiler
+        // turns into vector compares), then one by one.
         std::uint32_t e = i + 1, k = j + 1;
-        while (e + 8 <= n && std::uint64_t(k) + 8 <= n) {
-            std::uint32_t bad = 0;
-            for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, picture, k + q);
-            if (bad) break;
-            e += 8;
-            k += 8;
+        while (e - i < 8 && e < n && k < n && !differs(e, picture, k)) ++e, ++k;
+        if (e - i == 8) {
+            while (e + 8 <= n && std::uint64_t(k) + 8 <= n) {
+                std::uint32_t bad = 0;
+                for (std::uint32_t q = 0; q < 8; ++q) bad |= differs(e + q, picture, k + q);
+                if (bad) break;
+                e += 8;
+                k += 8;
+            }
+            for (; e < n && k < n && !differs(e, picture, k); ++e, ++k) {
+            }
         }
-        for (; e < n && k < n && !differs(e, picture, k); ++e, ++k) {
-        }
-        std::memcpy(out + i, (picture ? to : from) + j, std::size_t(e - i) * 4);
+        const std::uint32_t* source = (picture ? to : from) + j;
+        if (e - i == 1)
+            out[i] = *source;
+        else
+            std::memcpy(out + i, source, std::size_t(e - i) * 4);
         const bool shortInPlace = j == i && e - i < 8;
         i = e;
         if (!shortInPlace) continue;
@@ -367,6 +386,7 @@ bool TransitionMap::Impl::RealRun(LONGLONG instant, const std::uint32_t* from, c
     // A fresh screen for every run: an effect may leave its settings (a
     // stretch mode, a brush origin) in the DC it drew on.
     real = std::make_unique<detail::PacedRun>(t, realTransfer);
+    if (SkipUnseen()) real->SkipUnseenSteps(span.ticks);
     if (std::string e = real->Open(width, height); !e.empty()) {
         error = e;
         return false;

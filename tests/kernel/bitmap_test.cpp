@@ -207,6 +207,45 @@ TEST_F(BitmapTest, PixelsRotationAndFlipInEveryFormat) {
     }
 }
 
+// The turns and the mirror of pictures larger than the turn's 64-pixel tiles
+// (and of odd width), pixel by pixel against where each pixel must go.  The
+// pixel calls address memory rows; the turns are of the picture (y down).
+TEST_F(BitmapTest, LargeTurnsAndFlipsMovePixelsWhereTheyBelong) {
+    constexpr int W = 150, H = 71;
+    auto colour = [](int x, int y) { return COLORREF((x * 2654435761u ^ y * 40503u) & 0xFFFFFFu); };
+    for (const int bpp : {24, 32}) {
+        for (const int orientation : {1, 4}) {
+            SCOPED_TRACE(testing::Message() << bpp << " bpp, orientation " << orientation);
+            for (const int angle : {9000, 18000, 27000, 0}) {  // 0: the mirror image
+                BitmapHandle bm{};
+                ASSERT_EQ(dz::InitBitmap(&bm, sizeof bm, W, H, bpp), dz::kOk);
+                ASSERT_EQ(dz::AllocateBitmap(&bm, sizeof bm, 1, W, H, bpp, 0, nullptr, orientation, nullptr, 0), dz::kOk);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) ASSERT_EQ(dz::SetBitmapPixel(&bm, x, y, colour(x, y)), dz::kOk);
+                ASSERT_EQ(angle ? dz::RotateBitmap(&bm, angle) : dz::FlipBitmap(&bm), dz::kOk);
+                const int nw = angle == 18000 || angle == 0 ? W : H, nh = nw == W ? H : W;
+                ASSERT_EQ(bm.width, nw);
+                ASSERT_EQ(bm.height, nh);
+                int wrong = 0;
+                for (int y = 0; y < nh; ++y) {
+                    for (int x = 0; x < nw; ++x) {
+                        int sx = W - 1 - x, sy = y;  // the mirror image
+                        if (angle == 9000) sx = W - 1 - y, sy = x;
+                        if (angle == 27000) sx = y, sy = H - 1 - x;
+                        if (angle == 18000) sx = W - 1 - x, sy = H - 1 - y;
+                        const bool up = orientation == 4;
+                        const int row = up ? nh - 1 - y : y;
+                        wrong += dz::GetBitmapPixel(&bm, x, row) != colour(sx, up ? H - 1 - sy : sy);
+                        if (bpp == 32 && angle) wrong += bm.data[std::size_t(row) * bm.stride + 4 * x + 3] != 0;
+                    }
+                }
+                EXPECT_EQ(wrong, 0) << "angle " << angle;
+                dz::FreeBitmap(&bm);
+            }
+        }
+    }
+}
+
 TEST_F(BitmapTest, FailedRotationKeepsTheImage) {
     BitmapHandle bm{};
     MakeFixture(bm, {24, 1});

@@ -25,6 +25,7 @@
 // Everything is converted to the destination format before it is combined,
 // then the ternary operation runs as in BitBlt.
 #include "raster.h"
+#include "stretch_halftone.h"
 
 #include <algorithm>
 #include <climits>
@@ -263,13 +264,6 @@ void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<f
         first = std::min(first, i);
         last = i;
     }
-}
-
-// One channel blended in single precision and rounded half up, as the
-// reference does (a + (b - a) f, not a (1 - f) + b f: the two round apart).
-inline int BlendChannel(int a, int b, float f) {
-    const float fa = float(a);
-    return int(fa + (float(b) - fa) * f + 0.5f);
 }
 
 COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
@@ -515,7 +509,13 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
 
     if (k.mode == HALFTONE) {
         NewNearestGeneration();
-        ForEachClipRect(clip, bounds, false, [&](const RECT& c) { HalftoneRect(k, dstDc, tlsHalftone, c); });
+        const Halftone& ht = tlsHalftone;
+        const HalftoneSpan span{k.dst, k.src, k.op, k.rop, k.pat, k.x, k.y, ht.c0.data(), ht.c1.data(),
+                                ht.wc.data(), ht.r0.data(), ht.r1.data(), ht.wr.data()};
+        const HalftoneRectFn fast = SelectHalftoneRect(*k.src, *k.dst, k.quantise, k.w, k.h);
+        ForEachClipRect(clip, bounds, false, [&](const RECT& c) {
+            if (!fast || !fast(span, c)) HalftoneRect(k, dstDc, ht, c);
+        });
     } else {
         ForEachClipRect(clip, bounds, false, [&](const RECT& c) { StretchRect(k, c); });
     }
