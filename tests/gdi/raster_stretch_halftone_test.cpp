@@ -17,24 +17,24 @@ using namespace raster_test;
 // A DIB section of 16, 24 or 32 bpp; 32 with `bitfields` takes masks in
 // the other order (a format the fast path leaves alone).
 void MakeRgb(Canvas& c, int w, int h, int bpp, bool bottomUp, bool bitfields = false) {
-    struct {
-        BITMAPINFOHEADER h;
-        DWORD masks[3];
-    } bi{};
-    bi.h.biSize = sizeof(BITMAPINFOHEADER);
-    bi.h.biWidth = w;
-    bi.h.biHeight = bottomUp ? h : -h;
-    bi.h.biPlanes = 1;
-    bi.h.biBitCount = WORD(bpp);
-    bi.h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
-    if (bitfields) {
-        bi.masks[0] = 0x0000FF;
-        bi.masks[1] = 0x00FF00;
-        bi.masks[2] = 0xFF0000;
-    }
-    void* bits = nullptr;
-    Attach(c, CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0));
+    static constexpr DWORD kBgr[3] = {0x0000FF, 0x00FF00, 0xFF0000};
+    MakeDib(c, w, h, bpp, {}, bottomUp, bitfields ? kBgr : nullptr);
 }
+
+// A random 32-bpp source (bottom-up) and destination (top-down), and the
+// destination's first pixels.
+struct Pictures {
+    Canvas src, dst;
+    std::vector<DWORD> start;
+    Pictures(int w, int h, unsigned seed) {
+        std::mt19937 rng(seed);
+        MakeRgb(src, w, h, 32, true);
+        MakeRgb(dst, w, h, 32, false);
+        Randomise(src, rng);
+        Randomise(dst, rng);
+        start = Pixels(dst);
+    }
+};
 
 struct Call {
     int x, y, w, h, sx, sy, sw, sh;
@@ -92,13 +92,9 @@ TEST(RasterStretchHalftone, FastPathIsChosenForRgbSurfacesOnly) {
 // growing, at every alignment of the destination and the source), one way
 // and mirrored, at each vector width.
 TEST(RasterStretchHalftone, EveryWidthUpTo64EqualsTheGenericPath) {
-    std::mt19937 rng(64);
-    Canvas src, dst;
-    MakeRgb(src, 72, 5, 32, false);
-    MakeRgb(dst, 72, 5, 32, true);
-    Randomise(src, rng);
-    Randomise(dst, rng);
-    const std::vector<DWORD> start = Pixels(dst);
+    const Pictures pics(72, 5, 64);
+    const Canvas &src = pics.src, &dst = pics.dst;
+    const std::vector<DWORD>& start = pics.start;
     int failures = 0;
     for (int dw = 1; dw <= 64 && failures < 5; ++dw)
         for (int sw = 1; sw <= 64 && failures < 5; ++sw) {
@@ -199,13 +195,9 @@ TEST(RasterStretchHalftone, RandomStretchesEqualTheGenericPath) {
 // A renderer's frames: a whole picture halved, doubled and brought to 720p,
 // also mirrored, through every operation class the fast path runs.
 TEST(RasterStretchHalftone, FrameSizedStretchesEqualTheGenericPath) {
-    std::mt19937 rng(720);
-    Canvas src, dst;
-    MakeRgb(src, 1280, 720, 32, true);
-    MakeRgb(dst, 1280, 720, 32, false);
-    Randomise(src, rng);
-    Randomise(dst, rng);
-    const std::vector<DWORD> start = Pixels(dst);
+    const Pictures pics(1280, 720, 720);
+    const Canvas &src = pics.src, &dst = pics.dst;
+    const std::vector<DWORD>& start = pics.start;
     const Call calls[] = {
         {0, 0, 1280, 720, 0, 0, 640, 360, SRCCOPY},      {0, 0, 640, 360, 0, 0, 1280, 720, SRCCOPY},
         {7, 3, 1273, 717, 1279, 719, -1280, -720, SRCINVERT}, {1279, 0, -1280, 720, 5, 9, 1001, 555, SRCPAINT},

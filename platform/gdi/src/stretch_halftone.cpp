@@ -212,14 +212,7 @@ bool HalftoneRectRgb(const HalftoneSpan& k, const RECT& r) {
             continue;
         }
         LoadRow(*k.dst, r.left, Y, n, d);
-        if (usesP) {
-            const DWORD* pr = k.pat->Row(Y);
-            int q = k.pat->Phase(r.left);
-            for (int i = 0; i < n; ++i) {
-                p[i] = pr[q];
-                if (++q == k.pat->width) q = 0;
-            }
-        }
+        if (usesP) k.pat->Tile(Y, r.left, n, p);
         k.rop(d, row, p, n);
         StoreRow(*k.dst, r.left, Y, n, d);
     }
