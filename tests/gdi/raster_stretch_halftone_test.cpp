@@ -14,11 +14,12 @@ namespace {
 
 using namespace raster_test;
 
-// A DIB section of 16, 24 or 32 bpp; 32 with `bitfields` takes masks in
-// the other order (a format the fast path leaves alone).
+// A DIB section of 16, 24 or 32 bpp; with `bitfields`, 16 bpp is 5-6-5 and
+// 32 bpp takes its masks in the other order (a destination the fast path
+// leaves alone).
 void MakeRgb(Canvas& c, int w, int h, int bpp, bool bottomUp, bool bitfields = false) {
-    static constexpr DWORD kBgr[3] = {0x0000FF, 0x00FF00, 0xFF0000};
-    MakeDib(c, w, h, bpp, {}, bottomUp, bitfields ? kBgr : nullptr);
+    static constexpr DWORD kBgr[3] = {0x0000FF, 0x00FF00, 0xFF0000}, k565[3] = {0xF800, 0x07E0, 0x001F};
+    MakeDib(c, w, h, bpp, {}, bottomUp, bitfields ? (bpp == 16 ? k565 : kBgr) : nullptr);
 }
 
 // A random 32-bpp source (bottom-up) and destination (top-down), and the
@@ -66,25 +67,30 @@ std::string Describe(const Call& c) {
            std::to_string(c.sw) + "x" + std::to_string(c.sh) + ") rop " + std::to_string(c.rop >> 16);
 }
 
-TEST(RasterStretchHalftone, FastPathIsChosenForRgbSurfacesOnly) {
-    Canvas a, b, c, d;
+TEST(RasterStretchHalftone, FastPathIsChosenOntoRgbDestinationsOnly) {
+    Canvas a, b, c, d, e, m;
     MakeRgb(a, 4, 4, 32, false);
     MakeRgb(b, 4, 4, 24, true);
     MakeRgb(c, 4, 4, 16, false);
     MakeRgb(d, 4, 4, 32, false, true);
-    const auto SelectHalftoneRect = [](const detail::Surface& s, const detail::Surface& d, bool q, int w, int h) {
-        return detail::HalftoneFastPathFor(s, d, q, w, h);
+    MakeDib(e, 4, 4, 8);
+    MakeMono(m, 4, 4);
+    const auto chosen = [](const Canvas& s, const Canvas& d, bool quantise = false, int w = 3) {
+        return detail::HalftoneFastPathFor(s.S(), d.S(), quantise, w, 3);
     };
-    EXPECT_TRUE((SelectHalftoneRect(a.S(), a.S(), false, 3, 3)));
-    EXPECT_TRUE((SelectHalftoneRect(b.S(), a.S(), false, 3, 3)));
-    EXPECT_TRUE((SelectHalftoneRect(a.S(), b.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(c.S(), a.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), c.S(), true, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(d.S(), a.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), d.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), a.S(), false, -3, 3)));
+    EXPECT_TRUE(chosen(a, a));
+    EXPECT_TRUE(chosen(b, a));
+    EXPECT_TRUE(chosen(a, b));
+    EXPECT_TRUE(chosen(c, a));  // other sources are converted row by row
+    EXPECT_TRUE(chosen(d, b));
+    EXPECT_TRUE(chosen(e, a));
+    EXPECT_FALSE(chosen(m, a));  // a monochrome DDB takes the DC's colours
+    EXPECT_FALSE(chosen(a, c, true));
+    EXPECT_FALSE(chosen(a, d));
+    EXPECT_FALSE(chosen(a, e));
+    EXPECT_FALSE(chosen(a, a, false, -3));
     soft::ForceGenericPath(true);
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), a.S(), false, 3, 3)));
+    EXPECT_FALSE(chosen(a, a));
     soft::ForceGenericPath(false);
 }
 
@@ -119,7 +125,8 @@ TEST(RasterStretchHalftone, RandomStretchesEqualTheGenericPath) {
     const char* replay = std::getenv("HALFTONE_ITERATION");
     const int only = replay ? std::atoi(replay) : -1;
     constexpr DWORD kRops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, NOTSRCCOPY, MERGECOPY, 0x00B8074A, 0x00E20746};
-    constexpr int kFormats[] = {32, 32, 32, 24, 24, 16};
+    // Destinations of the first six; 0 is a monochrome DDB.
+    constexpr int kFormats[] = {32, 32, 32, 24, 24, 16, 8, 1, 0};
     int failures = 0;
     for (int i = 0; i < 1500 && failures < 5; ++i) {
         if (only >= 0 && i != only) continue;
@@ -127,14 +134,20 @@ TEST(RasterStretchHalftone, RandomStretchesEqualTheGenericPath) {
         const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         const auto between = [&](int a, int b) { return a + pick(b - a + 1); };
         const bool same = pick(6) == 0;
-        const int dbpp = kFormats[pick(6)], sbpp = same ? dbpp : kFormats[pick(6)];
+        const int dbpp = kFormats[pick(6)], sbpp = same ? dbpp : kFormats[pick(9)];
         const bool big = pick(20) == 0;
         Canvas dst, srcCanvas;
         MakeRgb(dst, big ? between(200, 400) : between(1, 70), big ? between(50, 120) : between(1, 40), dbpp,
                 pick(2) != 0, dbpp == 32 && pick(12) == 0);
-        if (!same)
-            MakeRgb(srcCanvas, big ? between(100, 500) : between(1, 80), big ? between(30, 150) : between(1, 40), sbpp,
-                    pick(2) != 0);
+        if (!same) {
+            const int sw = big ? between(100, 500) : between(1, 80), sh = big ? between(30, 150) : between(1, 40);
+            if (sbpp == 0)
+                MakeMono(srcCanvas, sw, sh);
+            else if (sbpp <= 8)
+                MakeDib(srcCanvas, sw, sh, sbpp, {}, pick(2) != 0);
+            else
+                MakeRgb(srcCanvas, sw, sh, sbpp, pick(2) != 0, sbpp == 16 && pick(2) == 0);
+        }
         const Canvas& src = same ? dst : srcCanvas;
         Randomise(dst, rng);
         if (!same) Randomise(srcCanvas, rng);
