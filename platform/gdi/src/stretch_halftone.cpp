@@ -1,16 +1,18 @@
-// HALFTONE StretchBlt from and onto 24- and 32-bpp RGB surfaces.
+// HALFTONE StretchBlt onto 24- and 32-bpp RGB surfaces.
 //
 // The generic path samples four source pixels per destination pixel,
 // converting each to a COLORREF and back.  Here every source row a
-// rectangle needs is read once, blended along the row into a line of
-// destination columns (kept: enlarging, consecutive destination rows share
-// their two source rows), and the two lines are blended into the
+// rectangle needs is read (and converted) once, blended along the row into
+// a line of destination columns (kept: enlarging, consecutive destination
+// rows share their two source rows), and the two lines are blended into the
 // destination row.  The arithmetic is the generic path's, lane for lane: a
 // + (b - a) f + 0.5 in single precision, truncated, along the rows first and
 // then between them; a weight of 0 between rows is the top line itself.
 // Pixels of these formats are 0x00RRGGBB, a COLORREF's channels in the
 // other order: blending treats the channels alike, so they are blended as
-// they lie.
+// they lie.  A source of another format (not a monochrome DDB, whose
+// colours are the DC's) is converted to them first, pixel by pixel as the
+// generic path converts its samples.
 #include "stretch_halftone.h"
 
 #include "vector_isa.h"
@@ -177,6 +179,7 @@ bool HalftoneRectRgb(const HalftoneSpan& k, const RECT& r) {
     int held[2] = {-1, -1};  // the source row each blended line holds
     const float* wc = k.wc + ix0;
     // Source row `row` blended along the row, evicting the line that does not hold `keep`.
+    const bool rgbSource = PlainRgb(*k.src);
     const auto along = [&](int row, int keep) -> const DWORD* {
         for (int j = 0; j < 2; ++j)
             if (held[j] == row) return blended[j];
@@ -184,10 +187,17 @@ bool HalftoneRectRgb(const HalftoneSpan& k, const RECT& r) {
         held[j] = row;
         // 32-bpp rows are read where they lie.
         const DWORD* from = line;
-        if (k.src->bpp == 32)
-            from = reinterpret_cast<const DWORD*>(k.src->Row(row)) + lo;
-        else
+        if (!rgbSource) {
             LoadRow(*k.src, lo, row, sn, line);
+            for (int q = 0; q < sn; ++q) {
+                const COLORREF c = PixelToColor(*k.src, line[q]);
+                line[q] = (DWORD(GetRValue(c)) << 16) | (DWORD(GetGValue(c)) << 8) | GetBValue(c);
+            }
+        } else if (k.src->bpp == 32) {
+            from = reinterpret_cast<const DWORD*>(k.src->Row(row)) + lo;
+        } else {
+            LoadRow(*k.src, lo, row, sn, line);
+        }
         BlendAlongRow<kIsa>(from, a, b, wc, n, blended[j]);
         return blended[j];
     };
@@ -212,14 +222,7 @@ bool HalftoneRectRgb(const HalftoneSpan& k, const RECT& r) {
             continue;
         }
         LoadRow(*k.dst, r.left, Y, n, d);
-        if (usesP) {
-            const DWORD* pr = k.pat->Row(Y);
-            int q = k.pat->Phase(r.left);
-            for (int i = 0; i < n; ++i) {
-                p[i] = pr[q];
-                if (++q == k.pat->width) q = 0;
-            }
-        }
+        if (usesP) k.pat->Tile(Y, r.left, n, p);
         k.rop(d, row, p, n);
         StoreRow(*k.dst, r.left, Y, n, d);
     }
@@ -229,7 +232,7 @@ bool HalftoneRectRgb(const HalftoneSpan& k, const RECT& r) {
 }  // namespace
 
 HalftoneRectFn SelectHalftoneRect(const Surface& src, const Surface& dst, bool quantise, int w, int h) {
-    if (ForceGeneric() || quantise || w <= 0 || h <= 0 || !PlainRgb(src) || !PlainRgb(dst)) return nullptr;
+    if (ForceGeneric() || quantise || w <= 0 || h <= 0 || IsMonoDdb(src) || !PlainRgb(dst)) return nullptr;
 #if defined(__SSE2__)
     if (UseAvx2()) return &HalftoneRectRgb<Isa::Avx2>;
     if (UseSse2()) return &HalftoneRectRgb<Isa::Sse2>;
