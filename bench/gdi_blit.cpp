@@ -3,7 +3,8 @@
 //   copy_32_32 full frame            vs memcpy of the same bytes (>= 0.9)
 //   259,200 copies of 8 x 1 pixels   ns per call (<= 40)
 //   0xCA through an 8 x 8 mono brush vs memcpy of the same bytes (>= 0.5)
-//   HALFTONE 960x540 -> 1920x1080        the generic path over the fast one
+//   HALFTONE 960x540 -> 1920x1080,      the generic path over the fast one
+//   and 1920x1080 -> 1440x1080
 #include <gdi/gdi.h>
 #include <gdi/soft.h>
 
@@ -140,6 +141,14 @@ void HalftoneHalfToFrame(bool generic) {
     StretchBlt(Dst().dc, 0, 0, kW, kH, Src().dc, 0, 0, kW / 2, kH / 2, SRCCOPY);
     soft::ForceGenericPath(false);
 }
+// A frame squeezed across to three quarters of its width, as a door or a
+// turn draws one: every row blended along the row, none between rows.
+void HalftoneSqueeze(bool generic) {
+    SetStretchBltMode(Dst().dc, HALFTONE);
+    soft::ForceGenericPath(generic);
+    StretchBlt(Dst().dc, 0, 0, kW * 3 / 4, kH, Src().dc, 0, 0, kW, kH, SRCCOPY);
+    soft::ForceGenericPath(false);
+}
 void BM_halftone_32_32_half_to_frame(benchmark::State& state) {
     for (auto _ : state) {
         HalftoneHalfToFrame(false);
@@ -210,7 +219,8 @@ void PrintRatios() {
     HBRUSH brush = CreatePatternBrush(mono);
     HGDIOBJ old = SelectObject(Dst().dc, brush);
     HDC d = Dst().dc, s = Src().dc;
-    double mem = 1e300, copy = 1e300, mask = 1e300, tiles = 1e300, halftone = 1e300, halftoneGeneric = 1e300;
+    double mem = 1e300, copy = 1e300, mask = 1e300, tiles = 1e300, halftone = 1e300, halftoneGeneric = 1e300,
+           squeeze = 1e300, squeezeGeneric = 1e300;
     for (int rep = 0; rep < 30; ++rep) {
         mem = std::min(mem, Once([&] {
                            std::memcpy(Dst().bits, Src().bits, bytes);
@@ -225,6 +235,8 @@ void PrintRatios() {
         if (rep < 5) {
             halftone = std::min(halftone, Once([&] { HalftoneHalfToFrame(false); }));
             halftoneGeneric = std::min(halftoneGeneric, Once([&] { HalftoneHalfToFrame(true); }));
+            squeeze = std::min(squeeze, Once([&] { HalftoneSqueeze(false); }));
+            squeezeGeneric = std::min(squeezeGeneric, Once([&] { HalftoneSqueeze(true); }));
         }
     }
     SelectObject(Dst().dc, old);
@@ -239,6 +251,8 @@ void PrintRatios() {
                 tiles / calls);
     std::printf("HALFTONE 960x540 -> 1920x1080 at 32 bpp: %.0f us, generic path %.0f us, ratio generic / fast %.1f\n",
                 halftone / 1e3, halftoneGeneric / 1e3, halftoneGeneric / halftone);
+    std::printf("HALFTONE 1920x1080 -> 1440x1080 at 32 bpp: %.0f us, generic path %.0f us, ratio generic / fast %.1f\n",
+                squeeze / 1e3, squeezeGeneric / 1e3, squeezeGeneric / squeeze);
 }
 
 }  // namespace

@@ -14,27 +14,28 @@ namespace {
 
 using namespace raster_test;
 
-// A DIB section of 16, 24 or 32 bpp; 32 with `bitfields` takes masks in
-// the other order (a format the fast path leaves alone).
+// A DIB section of 16, 24 or 32 bpp; with `bitfields`, 16 bpp is 5-6-5 and
+// 32 bpp takes its masks in the other order (a destination the fast path
+// leaves alone).
 void MakeRgb(Canvas& c, int w, int h, int bpp, bool bottomUp, bool bitfields = false) {
-    struct {
-        BITMAPINFOHEADER h;
-        DWORD masks[3];
-    } bi{};
-    bi.h.biSize = sizeof(BITMAPINFOHEADER);
-    bi.h.biWidth = w;
-    bi.h.biHeight = bottomUp ? h : -h;
-    bi.h.biPlanes = 1;
-    bi.h.biBitCount = WORD(bpp);
-    bi.h.biCompression = bitfields ? BI_BITFIELDS : BI_RGB;
-    if (bitfields) {
-        bi.masks[0] = 0x0000FF;
-        bi.masks[1] = 0x00FF00;
-        bi.masks[2] = 0xFF0000;
-    }
-    void* bits = nullptr;
-    Attach(c, CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, &bits, nullptr, 0));
+    static constexpr DWORD kBgr[3] = {0x0000FF, 0x00FF00, 0xFF0000}, k565[3] = {0xF800, 0x07E0, 0x001F};
+    MakeDib(c, w, h, bpp, {}, bottomUp, bitfields ? (bpp == 16 ? k565 : kBgr) : nullptr);
 }
+
+// A random 32-bpp source (bottom-up) and destination (top-down), and the
+// destination's first pixels.
+struct Pictures {
+    Canvas src, dst;
+    std::vector<DWORD> start;
+    Pictures(int w, int h, unsigned seed) {
+        std::mt19937 rng(seed);
+        MakeRgb(src, w, h, 32, true);
+        MakeRgb(dst, w, h, 32, false);
+        Randomise(src, rng);
+        Randomise(dst, rng);
+        start = Pixels(dst);
+    }
+};
 
 struct Call {
     int x, y, w, h, sx, sy, sw, sh;
@@ -66,25 +67,30 @@ std::string Describe(const Call& c) {
            std::to_string(c.sw) + "x" + std::to_string(c.sh) + ") rop " + std::to_string(c.rop >> 16);
 }
 
-TEST(RasterStretchHalftone, FastPathIsChosenForRgbSurfacesOnly) {
-    Canvas a, b, c, d;
+TEST(RasterStretchHalftone, FastPathIsChosenOntoRgbDestinationsOnly) {
+    Canvas a, b, c, d, e, m;
     MakeRgb(a, 4, 4, 32, false);
     MakeRgb(b, 4, 4, 24, true);
     MakeRgb(c, 4, 4, 16, false);
     MakeRgb(d, 4, 4, 32, false, true);
-    const auto SelectHalftoneRect = [](const detail::Surface& s, const detail::Surface& d, bool q, int w, int h) {
-        return detail::HalftoneFastPathFor(s, d, q, w, h);
+    MakeDib(e, 4, 4, 8);
+    MakeMono(m, 4, 4);
+    const auto chosen = [](const Canvas& s, const Canvas& d, bool quantise = false, int w = 3) {
+        return detail::HalftoneFastPathFor(s.S(), d.S(), quantise, w, 3);
     };
-    EXPECT_TRUE((SelectHalftoneRect(a.S(), a.S(), false, 3, 3)));
-    EXPECT_TRUE((SelectHalftoneRect(b.S(), a.S(), false, 3, 3)));
-    EXPECT_TRUE((SelectHalftoneRect(a.S(), b.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(c.S(), a.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), c.S(), true, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(d.S(), a.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), d.S(), false, 3, 3)));
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), a.S(), false, -3, 3)));
+    EXPECT_TRUE(chosen(a, a));
+    EXPECT_TRUE(chosen(b, a));
+    EXPECT_TRUE(chosen(a, b));
+    EXPECT_TRUE(chosen(c, a));  // other sources are converted row by row
+    EXPECT_TRUE(chosen(d, b));
+    EXPECT_TRUE(chosen(e, a));
+    EXPECT_FALSE(chosen(m, a));  // a monochrome DDB takes the DC's colours
+    EXPECT_FALSE(chosen(a, c, true));
+    EXPECT_FALSE(chosen(a, d));
+    EXPECT_FALSE(chosen(a, e));
+    EXPECT_FALSE(chosen(a, a, false, -3));
     soft::ForceGenericPath(true);
-    EXPECT_FALSE((SelectHalftoneRect(a.S(), a.S(), false, 3, 3)));
+    EXPECT_FALSE(chosen(a, a));
     soft::ForceGenericPath(false);
 }
 
@@ -92,13 +98,9 @@ TEST(RasterStretchHalftone, FastPathIsChosenForRgbSurfacesOnly) {
 // growing, at every alignment of the destination and the source), one way
 // and mirrored, at each vector width.
 TEST(RasterStretchHalftone, EveryWidthUpTo64EqualsTheGenericPath) {
-    std::mt19937 rng(64);
-    Canvas src, dst;
-    MakeRgb(src, 72, 5, 32, false);
-    MakeRgb(dst, 72, 5, 32, true);
-    Randomise(src, rng);
-    Randomise(dst, rng);
-    const std::vector<DWORD> start = Pixels(dst);
+    const Pictures pics(72, 5, 64);
+    const Canvas &src = pics.src, &dst = pics.dst;
+    const std::vector<DWORD>& start = pics.start;
     int failures = 0;
     for (int dw = 1; dw <= 64 && failures < 5; ++dw)
         for (int sw = 1; sw <= 64 && failures < 5; ++sw) {
@@ -123,7 +125,8 @@ TEST(RasterStretchHalftone, RandomStretchesEqualTheGenericPath) {
     const char* replay = std::getenv("HALFTONE_ITERATION");
     const int only = replay ? std::atoi(replay) : -1;
     constexpr DWORD kRops[] = {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, NOTSRCCOPY, MERGECOPY, 0x00B8074A, 0x00E20746};
-    constexpr int kFormats[] = {32, 32, 32, 24, 24, 16};
+    // Destinations of the first six; 0 is a monochrome DDB.
+    constexpr int kFormats[] = {32, 32, 32, 24, 24, 16, 8, 1, 0};
     int failures = 0;
     for (int i = 0; i < 1500 && failures < 5; ++i) {
         if (only >= 0 && i != only) continue;
@@ -131,14 +134,20 @@ TEST(RasterStretchHalftone, RandomStretchesEqualTheGenericPath) {
         const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
         const auto between = [&](int a, int b) { return a + pick(b - a + 1); };
         const bool same = pick(6) == 0;
-        const int dbpp = kFormats[pick(6)], sbpp = same ? dbpp : kFormats[pick(6)];
+        const int dbpp = kFormats[pick(6)], sbpp = same ? dbpp : kFormats[pick(9)];
         const bool big = pick(20) == 0;
         Canvas dst, srcCanvas;
         MakeRgb(dst, big ? between(200, 400) : between(1, 70), big ? between(50, 120) : between(1, 40), dbpp,
                 pick(2) != 0, dbpp == 32 && pick(12) == 0);
-        if (!same)
-            MakeRgb(srcCanvas, big ? between(100, 500) : between(1, 80), big ? between(30, 150) : between(1, 40), sbpp,
-                    pick(2) != 0);
+        if (!same) {
+            const int sw = big ? between(100, 500) : between(1, 80), sh = big ? between(30, 150) : between(1, 40);
+            if (sbpp == 0)
+                MakeMono(srcCanvas, sw, sh);
+            else if (sbpp <= 8)
+                MakeDib(srcCanvas, sw, sh, sbpp, {}, pick(2) != 0);
+            else
+                MakeRgb(srcCanvas, sw, sh, sbpp, pick(2) != 0, sbpp == 16 && pick(2) == 0);
+        }
         const Canvas& src = same ? dst : srcCanvas;
         Randomise(dst, rng);
         if (!same) Randomise(srcCanvas, rng);
@@ -199,13 +208,9 @@ TEST(RasterStretchHalftone, RandomStretchesEqualTheGenericPath) {
 // A renderer's frames: a whole picture halved, doubled and brought to 720p,
 // also mirrored, through every operation class the fast path runs.
 TEST(RasterStretchHalftone, FrameSizedStretchesEqualTheGenericPath) {
-    std::mt19937 rng(720);
-    Canvas src, dst;
-    MakeRgb(src, 1280, 720, 32, true);
-    MakeRgb(dst, 1280, 720, 32, false);
-    Randomise(src, rng);
-    Randomise(dst, rng);
-    const std::vector<DWORD> start = Pixels(dst);
+    const Pictures pics(1280, 720, 720);
+    const Canvas &src = pics.src, &dst = pics.dst;
+    const std::vector<DWORD>& start = pics.start;
     const Call calls[] = {
         {0, 0, 1280, 720, 0, 0, 640, 360, SRCCOPY},      {0, 0, 640, 360, 0, 0, 1280, 720, SRCCOPY},
         {7, 3, 1273, 717, 1279, 719, -1280, -720, SRCINVERT}, {1279, 0, -1280, 720, 5, 9, 1001, 555, SRCPAINT},

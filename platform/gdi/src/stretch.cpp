@@ -317,14 +317,7 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
                                            : NearestCached(*k.dst, CellCentre555(out));
         }
         LoadRow(*k.dst, r.left, Y, n, d);
-        if (usesP) {
-            const DWORD* pr = k.pat->Row(Y);
-            int q = k.pat->Phase(r.left);
-            for (int i = 0; i < n; ++i) {
-                p[i] = pr[q];
-                if (++q == k.pat->width) q = 0;
-            }
-        }
+        if (usesP) k.pat->Tile(Y, r.left, n, p);
         k.rop(d, s, p, n);
         StoreRow(*k.dst, r.left, Y, n, d);
     }

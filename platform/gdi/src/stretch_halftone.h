@@ -1,5 +1,5 @@
-// HALFTONE StretchBlt's fast path: 24- and 32-bpp RGB sources onto 24- and
-// 32-bpp RGB destinations, row by row.  stretch.cpp builds the sample tables
+// HALFTONE StretchBlt's fast path onto 24- and 32-bpp RGB destinations, row
+// by row.  stretch.cpp builds the sample tables
 // and cuts the rectangles; this only blends, and must give every pixel the
 // generic path (HalftoneRect in stretch.cpp) gives.
 #pragma once
@@ -36,9 +36,10 @@ struct HalftoneSpan {
 // generic path must.
 using HalftoneRectFn = bool (*)(const HalftoneSpan& k, const RECT& r);
 
-// The fast path for a call, or null: none for these formats, a mirrored
-// destination (w or h < 0), a source converted to the destination's format
-// first (`quantise`), or the generic path forced.
+// The fast path for a call, or null: none for a destination of another
+// format or a monochrome DDB source, a mirrored destination (w or h < 0), a
+// source converted to the destination's format first (`quantise`), or the
+// generic path forced.
 HalftoneRectFn SelectHalftoneRect(const Surface& src, const Surface& dst, bool quantise, int w, int h);
 
 }  // namespace raster
