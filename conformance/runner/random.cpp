@@ -411,6 +411,16 @@ private:
             };
             if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
             if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
+            // Shrinking an axis to one pixel with a rectangle partly outside
+            // its bitmap, Wine moves the source rectangle into the bitmap
+            // (known-differences.md): such a stretch is made two pixels
+            // across along that axis.  HALFTONE cuts the rectangles first.
+            if (!noSource && dst.states.back().stretchMode != HALFTONE &&
+                (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
+                 partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height))) {
+                if ((w == 1 || w == -1) && (sw > 1 || sw < -1)) w *= 2;
+                if ((h == 1 || h == -1) && (sh > 1 || sh < -1)) h *= 2;
+            }
         }
         if (stretch && !noSource && dst.states.back().stretchMode == HALFTONE) {
             auto partlyOutside = [](int from, int extent, int limit) {
