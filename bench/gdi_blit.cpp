@@ -3,6 +3,8 @@
 //   copy_32_32 full frame            vs memcpy of the same bytes (>= 0.9)
 //   259,200 copies of 8 x 1 pixels   ns per call (<= 40)
 //   0xCA through an 8 x 8 mono brush vs memcpy of the same bytes (>= 0.5)
+//   HALFTONE 960x540 -> 1920x1080,      the generic path over the fast one
+//   and 1920x1080 -> 1440x1080
 #include <gdi/gdi.h>
 #include <gdi/soft.h>
 
@@ -131,6 +133,37 @@ void BM_stretch_32_32_half_to_frame(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * kW * kH * 4);
 }
 
+// HALFTONE bilinear enlarging of a half-size picture, as a renderer scales
+// its frames: the row fast path, and the generic per-pixel path it must equal.
+void HalftoneHalfToFrame(bool generic) {
+    SetStretchBltMode(Dst().dc, HALFTONE);
+    soft::ForceGenericPath(generic);
+    StretchBlt(Dst().dc, 0, 0, kW, kH, Src().dc, 0, 0, kW / 2, kH / 2, SRCCOPY);
+    soft::ForceGenericPath(false);
+}
+// A frame squeezed across to three quarters of its width, as a door or a
+// turn draws one: every row blended along the row, none between rows.
+void HalftoneSqueeze(bool generic) {
+    SetStretchBltMode(Dst().dc, HALFTONE);
+    soft::ForceGenericPath(generic);
+    StretchBlt(Dst().dc, 0, 0, kW * 3 / 4, kH, Src().dc, 0, 0, kW, kH, SRCCOPY);
+    soft::ForceGenericPath(false);
+}
+void BM_halftone_32_32_half_to_frame(benchmark::State& state) {
+    for (auto _ : state) {
+        HalftoneHalfToFrame(false);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kW * kH * 4);
+}
+void BM_generic_halftone_32_32_half_to_frame(benchmark::State& state) {
+    for (auto _ : state) {
+        HalftoneHalfToFrame(true);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * kW * kH * 4);
+}
+
 // Shared machines are noisy: each figure is the best of five repetitions.
 double Min(const std::vector<double>& v) {
     double m = v.empty() ? 0 : v[0];
@@ -146,6 +179,8 @@ GDI_BENCH(BM_patmask8_32_32_frame, benchmark::kMicrosecond);
 GDI_BENCH(BM_fill_32_frame, benchmark::kMicrosecond);
 GDI_BENCH(BM_generic_srcinvert_32_32_frame, benchmark::kMicrosecond);
 GDI_BENCH(BM_stretch_32_32_half_to_frame, benchmark::kMicrosecond);
+GDI_BENCH(BM_halftone_32_32_half_to_frame, benchmark::kMicrosecond);
+GDI_BENCH(BM_generic_halftone_32_32_half_to_frame, benchmark::kMillisecond);
 
 // Keeps every run's time per iteration (ns) for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -184,7 +219,8 @@ void PrintRatios() {
     HBRUSH brush = CreatePatternBrush(mono);
     HGDIOBJ old = SelectObject(Dst().dc, brush);
     HDC d = Dst().dc, s = Src().dc;
-    double mem = 1e300, copy = 1e300, mask = 1e300, tiles = 1e300;
+    double mem = 1e300, copy = 1e300, mask = 1e300, tiles = 1e300, halftone = 1e300, halftoneGeneric = 1e300,
+           squeeze = 1e300, squeezeGeneric = 1e300;
     for (int rep = 0; rep < 30; ++rep) {
         mem = std::min(mem, Once([&] {
                            std::memcpy(Dst().bits, Src().bits, bytes);
@@ -196,6 +232,12 @@ void PrintRatios() {
                              for (int y = 0; y < kH; ++y)
                                  for (int x = 0; x < kW; x += 8) BitBlt(d, x, y, 8, 1, s, x, y, SRCCOPY);
                          }));
+        if (rep < 5) {
+            halftone = std::min(halftone, Once([&] { HalftoneHalfToFrame(false); }));
+            halftoneGeneric = std::min(halftoneGeneric, Once([&] { HalftoneHalfToFrame(true); }));
+            squeeze = std::min(squeeze, Once([&] { HalftoneSqueeze(false); }));
+            squeezeGeneric = std::min(squeezeGeneric, Once([&] { HalftoneSqueeze(true); }));
+        }
     }
     SelectObject(Dst().dc, old);
     DeleteObject(brush);
@@ -207,6 +249,10 @@ void PrintRatios() {
                 mem / mask);
     std::printf("%d BitBlts of 8x1 at 32 bpp: %.1f ms, %.1f ns per call (target <= 40)\n", calls, tiles / 1e6,
                 tiles / calls);
+    std::printf("HALFTONE 960x540 -> 1920x1080 at 32 bpp: %.0f us, generic path %.0f us, ratio generic / fast %.1f\n",
+                halftone / 1e3, halftoneGeneric / 1e3, halftoneGeneric / halftone);
+    std::printf("HALFTONE 1920x1080 -> 1440x1080 at 32 bpp: %.0f us, generic path %.0f us, ratio generic / fast %.1f\n",
+                squeeze / 1e3, squeezeGeneric / 1e3, squeezeGeneric / squeeze);
 }
 
 }  // namespace

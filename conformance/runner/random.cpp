@@ -411,6 +411,16 @@ private:
             };
             if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
             if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
+            // Shrinking an axis to one pixel with a rectangle partly outside
+            // its bitmap, Wine moves the source rectangle into the bitmap
+            // (known-differences.md): such a stretch is made two pixels
+            // across along that axis.  HALFTONE cuts the rectangles first.
+            if (!noSource && dst.states.back().stretchMode != HALFTONE &&
+                (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
+                 partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height))) {
+                if ((w == 1 || w == -1) && (sw > 1 || sw < -1)) w *= 2;
+                if ((h == 1 || h == -1) && (sh > 1 || sh < -1)) h *= 2;
+            }
         }
         if (stretch && !noSource && dst.states.back().stretchMode == HALFTONE) {
             auto partlyOutside = [](int from, int extent, int limit) {
@@ -1028,11 +1038,15 @@ private:
     void MakeFont(int t) {
         LOGFONTW lf{};
         const int k = rng_.Below(10);
-        // Em heights (negative) and the default, as the library asks for
-        // them, and the font's own width: cell heights (positive) and a
-        // width of the caller's are not made (see issue-21's note).
-        lf.lfHeight = k < 9 ? -rng_.Range(6, 60) : 0;
-        lf.lfWidth = 0;
+        // Em heights (negative), cell heights (positive) and the default,
+        // with the font's own width or, for a height of the caller's, a
+        // width of the caller's (Wine ignores lfWidth with the default
+        // height; the library gives both or neither).  A width is made from
+        // one to two and a half times the font's own average: narrowed,
+        // Wine's glyphs differ from FreeType's transformed ones by a grey
+        // level or a binary pixel in about one line of text in ten.
+        lf.lfHeight = k < 6 ? -rng_.Range(6, 60) : k < 9 ? rng_.Range(6, 60) : 0;
+        const int widthShare = rng_.Percent(20) && lf.lfHeight != 0 ? rng_.Range(100, 250) : 0;
         lf.lfWeight = rng_.Percent(50) ? FW_NORMAL : rng_.Range(0, 9) * 100;
         lf.lfItalic = BYTE(rng_.Percent(25));
         lf.lfUnderline = BYTE(rng_.Percent(10));
@@ -1046,11 +1060,21 @@ private:
         const bool binary = FormatBits(targets_[std::size_t(t)].surface->format) == 1 ||
                             lf.lfQuality == NONANTIALIASED_QUALITY;
         if (binary && lf.lfHeight < 0 && lf.lfHeight > -9) lf.lfHeight -= 3;
+        if (binary && lf.lfHeight > 0 && lf.lfHeight < 10) lf.lfHeight += 4;  // an em of 9 or more
         const char16_t* face = kFaces[rng_.Below(int(std::size(kFaces)))];
         for (int i = 0; face[i] && i < LF_FACESIZE - 1; ++i) lf.lfFaceName[i] = WCHAR(face[i]);
+        HDC dc = targets_[std::size_t(t)].surface->dc;
+        if (widthShare) {
+            HFONT natural = CreateFontIndirectW(&lf);
+            HGDIOBJ old = SelectObject(dc, natural);
+            TEXTMETRICW tm{};
+            GetTextMetricsW(dc, &tm);
+            SelectObject(dc, old);
+            DeleteObject(natural);
+            lf.lfWidth = std::max<LONG>(1, LONG((tm.tmAveCharWidth * widthShare + 50) / 100));
+        }
         HFONT font = CreateFontIndirectW(&lf);
         objects_.push_back(font);
-        HDC dc = targets_[std::size_t(t)].surface->dc;
         ValueList v;
         v << (font != nullptr) << (SelectObject(dc, font) != nullptr);
         targets_[std::size_t(t)].states.back().decorated = lf.lfUnderline || lf.lfStrikeOut;

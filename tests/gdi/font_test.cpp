@@ -95,6 +95,45 @@ TEST_F(FontTest, DejaVuMetricsAndExtentsMatchTheReference) {
     }
 }
 
+// A cell height takes the em nearest its share of the cell, one smaller
+// where the cell at that em would round above the height (DejaVu Sans 39
+// and 46 and Liberation Sans 14 and 33 fall back, 45 and 23 do not); a
+// caller's width scales the widest glyph in double precision (DejaVu Serif
+// at -19 is 55 wide naturally, 10 on average: 55 x 23 / 10 gives 126).
+// Every value as the reference gives it.
+TEST_F(FontTest, CellHeightsAndCallersWidthsMatchTheReference) {
+    struct Case {
+        const char16_t* face;
+        LONG height, width;
+        LONG tmHeight, ascent, descent, internal, aveWidth, maxWidth, helloWidth;
+    };
+    static constexpr Case cases[] = {
+        {u"DejaVu Sans", 39, 0, 39, 31, 8, 5, 17, 93, 200},
+        {u"DejaVu Sans", 46, 0, 45, 36, 9, 6, 20, 110, 238},
+        {u"DejaVu Sans", 45, 0, 45, 36, 9, 6, 20, 110, 238},
+        {u"Liberation Sans", 14, 0, 14, 11, 3, 1, 7, 15, 67},
+        {u"Liberation Sans", 33, 0, 32, 26, 6, 3, 17, 36, 156},
+        {u"Liberation Sans", 23, 0, 23, 19, 4, 2, 12, 26, 117},
+        {u"DejaVu Serif", -19, 23, 22, 18, 4, 3, 23, 126, 283},
+        {u"Liberation Sans", 33, 30, 32, 26, 6, 3, 30, 64, 283},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("height " + std::to_string(c.height) + " width " + std::to_string(c.width));
+        LOGFONTW lf = Logfont(c.face, c.height);
+        lf.lfWidth = c.width;
+        Selected s(dc_, lf);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(dc_, &tm));
+        EXPECT_EQ(tm.tmHeight, c.tmHeight);
+        EXPECT_EQ(tm.tmAscent, c.ascent);
+        EXPECT_EQ(tm.tmDescent, c.descent);
+        EXPECT_EQ(tm.tmInternalLeading, c.internal);
+        EXPECT_EQ(tm.tmAveCharWidth, c.aveWidth);
+        EXPECT_EQ(tm.tmMaxCharWidth, c.maxWidth);
+        EXPECT_EQ(Extent(dc_, u"Hello, World").cx, c.helloWidth);
+    }
+}
+
 // Extents are sums of whole-pixel advances: no kerning (AV, To, WA), and
 // the empty string measures 0 by 0, whatever the font.
 // Realised fonts are kept a few hundred at a time: a program that makes ever

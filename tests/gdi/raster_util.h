@@ -47,8 +47,10 @@ inline void Attach(Canvas& c, HBITMAP b) {
 }
 
 // A top-down DIB section (bottom-up when asked).  <= 8 bpp take `table`,
-// or a deterministic table of distinct colours when it is empty.
-inline void MakeDib(Canvas& c, int w, int h, int bpp, std::initializer_list<RGBQUAD> table = {}, bool bottomUp = false) {
+// or a deterministic table of distinct colours when it is empty; 16 and 32
+// bpp the red, green and blue `masks` when given.
+inline void MakeDib(Canvas& c, int w, int h, int bpp, std::initializer_list<RGBQUAD> table = {}, bool bottomUp = false,
+                    const DWORD* masks = nullptr) {
     struct {
         BITMAPINFOHEADER h;
         RGBQUAD colors[256];
@@ -58,7 +60,8 @@ inline void MakeDib(Canvas& c, int w, int h, int bpp, std::initializer_list<RGBQ
     bi.h.biHeight = bottomUp ? h : -h;
     bi.h.biPlanes = 1;
     bi.h.biBitCount = WORD(bpp);
-    bi.h.biCompression = BI_RGB;
+    bi.h.biCompression = masks ? BI_BITFIELDS : BI_RGB;
+    if (masks) std::memcpy(bi.colors, masks, 3 * sizeof(DWORD));
     if (bpp <= 8) {
         if (table.size()) {
             int i = 0;

@@ -109,6 +109,37 @@ TEST(TextOutTest, GlyphsMatchTheReferencePixels) {
     }
 }
 
+// Fonts of the caller's width: the glyphs are scaled across by lfWidth over
+// the natural average, a 16.16 scale cut, not rounded.  "Wo" in grey on
+// white, hashed over a 64 x 48 surface (FNV-1a of the blue channel, the
+// reference's hashes; a rounded scale gives other grey levels).
+TEST(TextOutTest, GlyphsOfTheCallersWidthMatchTheReference) {
+    const struct {
+        const char16_t* face;
+        LONG height, width;
+        std::uint32_t hash;
+    } cases[] = {{u"Arial", -48, 38, 0x7880E641u}, {u"Courier New", -34, 27, 0xA487D7CBu}, {u"Arial", -48, 0, 0xA789E7D6u}};
+    for (const auto& c : cases) {
+        Canvas d;
+        MakeDib(d, 64, 48, 32);
+        PatBlt(d.dc, 0, 0, 64, 48, WHITENESS);
+        LOGFONTW lf{};
+        lf.lfHeight = c.height;
+        lf.lfWidth = c.width;
+        lf.lfQuality = ANTIALIASED_QUALITY;
+        for (int i = 0; c.face[i]; ++i) lf.lfFaceName[i] = WCHAR(c.face[i]);
+        HFONT font = CreateFontIndirectW(&lf);
+        HGDIOBJ old = SelectObject(d.dc, font);
+        ASSERT_TRUE(ExtTextOutW(d.dc, 1, 0, 0, nullptr, W(u"Wo"), 2, nullptr));
+        std::uint32_t h = 2166136261u;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) h = (h ^ (GetPixel(d.dc, x, y) & 0xFF)) * 16777619u;
+        EXPECT_EQ(h, c.hash) << "width " << c.width;
+        SelectObject(d.dc, old);
+        DeleteObject(font);
+    }
+}
+
 // The blend pulls each channel toward the text colour by limits that depend
 // on the text colour and the class (Wine: class 14 of white text over black
 // gives 248; class 14 of black text over 0x808080 gives 128 * 77 / 255).

@@ -8,6 +8,7 @@
 #include FT_GASP_H
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -203,7 +204,12 @@ void FillMetrics(Font& f, const LOGFONTW& lf) {
     if (height < 0) {
         f.ppem = height == LONG(0x80000000) ? 0x7FFF : int(-height);
     } else {
-        f.ppem = int((long long)height * upem + cell / 2) / int(cell ? cell : 1);
+        // A cell height: the em nearest height's share of the cell, one
+        // smaller where the cell at that em would round above the height.
+        const long long c = cell > 0 ? cell : 1;
+        long long em = ((long long)height * upem + c / 2) / c;
+        if (em > 1 && (c * em + upem / 2) / upem > height) --em;
+        f.ppem = int(std::min<long long>(em, 0x7FFF));
     }
     if (f.ppem < 1) f.ppem = 1;
     if (f.ppem > 0x7FFF) f.ppem = 0x7FFF;
@@ -222,11 +228,13 @@ void FillMetrics(Font& f, const LOGFONTW& lf) {
     tm.tmMaxCharWidth = Scale(face->bbox.xMax - face->bbox.xMin, f.ppem, upem);
     // lfWidth scales the font across by lfWidth over its natural average
     // width: advances are the hinted ones scaled and rounded up, the glyphs
-    // are scaled through FreeType's transform, the widest glyph rounded.
+    // are scaled through FreeType's transform, the widest glyph scaled in
+    // double precision and rounded (55 x 23 / 10 gives 126: the ratio is a
+    // hair under 2.3).
     if (lf.lfWidth > 0 && tm.tmAveCharWidth > 0 && lf.lfWidth != tm.tmAveCharWidth) {
         f.widthNum = lf.lfWidth;
         f.widthDen = tm.tmAveCharWidth;
-        tm.tmMaxCharWidth = LONG((2LL * tm.tmMaxCharWidth * f.widthNum + f.widthDen) / (2LL * f.widthDen));
+        tm.tmMaxCharWidth = LONG(std::floor(tm.tmMaxCharWidth * (double(f.widthNum) / double(f.widthDen)) + 0.5));
         tm.tmAveCharWidth = lf.lfWidth;
     }
     tm.tmWeight = os2 ? os2->usWeightClass : ((face->style_flags & FT_STYLE_FLAG_BOLD) ? FW_BOLD : FW_NORMAL);

@@ -40,7 +40,10 @@ void SetSize(Font& font, bool turned) {
     double t[4];
     if (Transform(font, turned, t)) {
         FT_Matrix m;
-        m.xx = FT_Fixed(std::lround(t[0] * 65536.0));
+        // A width scale alone is cut to 16.16, not rounded, as the
+        // reference's glyphs have it (measured: the grey levels of glyphs
+        // of fonts of the caller's width).
+        m.xx = t[1] == 0.0 && t[2] == 0.0 ? FT_Fixed(t[0] * 65536.0) : FT_Fixed(std::lround(t[0] * 65536.0));
         m.xy = FT_Fixed(std::lround(t[1] * 65536.0));
         m.yx = FT_Fixed(std::lround(t[2] * 65536.0));
         m.yy = FT_Fixed(std::lround(t[3] * 65536.0));

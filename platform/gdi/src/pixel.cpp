@@ -21,9 +21,22 @@ struct Field {
     int shift;
     int bits;
 };
+// The usual masks answered without counting bits: every pixel of the
+// generic paths comes through here, and a processor without a population
+// count instruction counts them in a library call.
 Field FieldOf(DWORD mask) {
-    if (mask == 0) return {0, 0};
-    return {std::countr_zero(mask), std::popcount(mask)};
+    switch (mask) {
+    case 0: return {0, 0};
+    case 0x0000FF: return {0, 8};
+    case 0x00FF00: return {8, 8};
+    case 0xFF0000: return {16, 8};
+    case 0x001F: return {0, 5};
+    case 0x03E0: return {5, 5};
+    case 0x7C00: return {10, 5};
+    case 0x07E0: return {5, 6};
+    case 0xF800: return {11, 5};
+    default: return {std::countr_zero(mask), std::popcount(mask)};
+    }
 }
 
 DWORD Pack(DWORD channel, Field f) {

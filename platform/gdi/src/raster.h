@@ -121,6 +121,14 @@ struct Pattern {
     const DWORD* Row(int y) const { return pixels.data() + std::size_t(Mod(y - org.y, height)) * 2 * width; }
     const DWORD* MaskRow(int y) const { return mask.data() + std::size_t(Mod(y - org.y, height)) * 2 * width; }
     int Phase(int x) const { return Mod(x - org.x, width); }
+    // The pattern's pixels of device row y from column x, n of them.
+    void Tile(int y, int x, int n, DWORD* out) const {
+        const DWORD* pr = Row(y);
+        for (int i = 0, q = Phase(x); i < n; ++i) {
+            out[i] = pr[q];
+            if (++q == width) q = 0;
+        }
+    }
     static int Mod(int a, int m) { int r = a % m; return r < 0 ? r + m : r; }
 };
 // Realises the DC's selected brush for its target surface.

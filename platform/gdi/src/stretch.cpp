@@ -25,6 +25,7 @@
 // Everything is converted to the destination format before it is combined,
 // then the ternary operation runs as in BitBlt.
 #include "raster.h"
+#include "stretch_halftone.h"
 
 #include <algorithm>
 #include <climits>
@@ -265,13 +266,6 @@ void BuildHalftoneAxis(std::vector<int>& a0, std::vector<int>& a1, std::vector<f
     }
 }
 
-// One channel blended in single precision and rounded half up, as the
-// reference does (a + (b - a) f, not a (1 - f) + b f: the two round apart).
-inline int BlendChannel(int a, int b, float f) {
-    const float fa = float(a);
-    return int(fa + (float(b) - fa) * f + 0.5f);
-}
-
 COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
     const DWORD v = ReadPixel(*k.src, x, y);
     const bool mono = IsMonoDdb(*k.src) && !IsMonoDdb(*k.dst);
@@ -323,14 +317,7 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
                                            : NearestCached(*k.dst, CellCentre555(out));
         }
         LoadRow(*k.dst, r.left, Y, n, d);
-        if (usesP) {
-            const DWORD* pr = k.pat->Row(Y);
-            int q = k.pat->Phase(r.left);
-            for (int i = 0; i < n; ++i) {
-                p[i] = pr[q];
-                if (++q == k.pat->width) q = 0;
-            }
-        }
+        if (usesP) k.pat->Tile(Y, r.left, n, p);
         k.rop(d, s, p, n);
         StoreRow(*k.dst, r.left, Y, n, d);
     }
@@ -515,7 +502,13 @@ void RunStretch(Dc& dstDc, int x, int y, int w, int h, Dc& srcDc, int sx, int sy
 
     if (k.mode == HALFTONE) {
         NewNearestGeneration();
-        ForEachClipRect(clip, bounds, false, [&](const RECT& c) { HalftoneRect(k, dstDc, tlsHalftone, c); });
+        const Halftone& ht = tlsHalftone;
+        const HalftoneSpan span{k.dst, k.src, k.op, k.rop, k.pat, k.x, k.y, ht.c0.data(), ht.c1.data(),
+                                ht.wc.data(), ht.r0.data(), ht.r1.data(), ht.wr.data()};
+        const HalftoneRectFn fast = SelectHalftoneRect(*k.src, *k.dst, k.quantise, k.w, k.h);
+        ForEachClipRect(clip, bounds, false, [&](const RECT& c) {
+            if (!fast || !fast(span, c)) HalftoneRect(k, dstDc, ht, c);
+        });
     } else {
         ForEachClipRect(clip, bounds, false, [&](const RECT& c) { StretchRect(k, c); });
     }
