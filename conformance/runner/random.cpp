@@ -418,8 +418,8 @@ private:
             // Shrinking an axis to one pixel with a rectangle partly outside
             // its bitmap, Wine moves the source rectangle into the bitmap
             // (known-differences.md): such a stretch is made two pixels
-            // across along that axis.  HALFTONE cuts the rectangles first.
-            if (!noSource && dst.states.back().stretchMode != HALFTONE &&
+            // across along that axis.
+            if (!noSource &&
                 (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
                  partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height))) {
                 if ((w == 1 || w == -1) && (sw > 1 || sw < -1)) w *= 2;
@@ -441,10 +441,10 @@ private:
                 if (sw < 0) sx += sw + 1, sw = -sw;
                 if (sh < 0) sy += sh + 1, sh = -sh;
             }
-            // Into palette and monochrome targets HALFTONE is compared with
-            // both rectangles inside their bitmaps (the renderer's halftone
-            // frames are true colour); such a call is otherwise a BitBlt.
-            if (FormatBits(d.format) <= 8 &&
+            // Into 1-bpp targets HALFTONE is compared with both rectangles
+            // inside their bitmaps (the renderer's halftone frames are true
+            // colour); such a call is otherwise a BitBlt.
+            if (FormatBits(d.format) == 1 &&
                 (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
                  partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height)))
                 stretch = false;

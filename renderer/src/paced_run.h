@@ -91,12 +91,13 @@ public:
     // sampler is first called at `first`, and told of copies to the screen
     // with watchCopies.  Returns the library's result.
     int Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LONGLONG first, Sampler& sampler);
-    // For a transition that shows every step whole (DuvTraitWholeSteps, one
-    // pass, copied with SRCCOPY), a step that no frame samples need not be
-    // shown: its copies to the screen are clipped away when no read of the
-    // pause after it reaches the instant asked for and that pause is not the
-    // last of the span; the next step repaints the screen whole.  Asked
-    // before Play.
+    // For a transition whose steps are whole (DuvTraitWholeSteps, one pass,
+    // copied with SRCCOPY: each step repaints the rectangle from what the
+    // routine holds since its first pause, whatever the steps before it
+    // drew), a step that no frame samples need not be drawn: drawing is off
+    // on the thread (soft::DiscardDrawing) from the end of a pause to the
+    // start of the next when no read of the next reaches the instant asked
+    // for and it is not the last pause of the span.  Asked before Play.
     void SkipUnseenSteps(LONGLONG spanEnd) {
         skipUnseen_ = true;
         spanEnd_ = spanEnd;
@@ -116,7 +117,7 @@ private:
     // A pause begins by asking the frequency; its first read is its start.
     LONGLONG Frequency() override;
     LONGLONG Count() override;
-    void HideScreen(bool hidden);
+    void SkipStep(bool skip);
     static int StatusThunk(std::uint32_t percent, std::uintptr_t user);
     int OnStatus(std::uint32_t percent);
     static void CopyThunk(void* user);
@@ -129,7 +130,7 @@ private:
     Sampler* sampler_ = nullptr;
     LONGLONG now_ = 0, next_ = kNever, quantum_ = 1, stride_ = 1;
     bool pauseBegins_ = false;
-    bool skipUnseen_ = false, hidden_ = false;
+    bool skipUnseen_ = false, skipping_ = false;
     LONGLONG spanEnd_ = 0;
     LONGLONG pauseStart_ = 0;
     Span::Clock clock_ = Span::Pauses;

@@ -155,16 +155,14 @@ std::string PacedRun::Open(int width, int height) {
 
 LONGLONG PacedRun::Frequency() {
     pauseBegins_ = true;
-    if (hidden_) HideScreen(false);
+    if (skipping_) SkipStep(false);
     return kFrequency;
 }
 
-void PacedRun::HideScreen(bool hidden) {
-    hidden_ = hidden;
-    if (hidden)
-        IntersectClipRect(screen_.dc, 0, 0, 0, 0);
-    else
-        SelectClipRgn(screen_.dc, nullptr);
+void PacedRun::SkipStep(bool skip) {
+    if (skip == skipping_) return;
+    skipping_ = skip;
+    soft::DiscardDrawing(skip);
 }
 
 // A pause's first read moves virtual time on by the quantum, each later one
@@ -189,12 +187,12 @@ LONGLONG PacedRun::Count() {
     if (begins) pauseStart_ = now_;
     pauseBegins_ = false;
     if (now_ >= next_ && !dryRun_ && sampler_) next_ = sampler_->Reached(now_);
-    if (skipUnseen_ && !begins && !cancelled_) {
+    if (skipUnseen_ && !begins && !cancelled_ && !dryRun_) {
         // The pause ends here (every pause is the delay: two reads).  The
         // step drawn before the next one is seen only if a read of that
         // pause reaches the instant asked for, or if it is the last pause.
         const LONGLONG pause = quantum_ + stride_;
-        HideScreen(now_ + pause < spanEnd_ && next_ > now_ + pause);
+        SkipStep(now_ + pause < spanEnd_ && next_ > now_ + pause);
     }
     return now_;
 }
@@ -310,7 +308,7 @@ int PacedRun::Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LON
     watchCopies = watchCopies || clock == Span::Copies;
     if (watchCopies) soft::SetTransferObserver(screen_.dc, &PacedRun::CopyThunk, this);
     const int result = RunPasses(delay);
-    if (hidden_) HideScreen(false);
+    SkipStep(false);
     if (watchCopies) soft::SetTransferObserver(screen_.dc, nullptr, nullptr);
     GdiFlush();
     sampler_ = nullptr;

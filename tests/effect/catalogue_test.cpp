@@ -263,6 +263,84 @@ TEST(Catalogue, WholeStepsAreWhatTheRoutinesDo) {
     EXPECT_GT(whole, 250);  // the peels, the mirrored peels, the swaps and the spiral throws
 }
 
+// A code with DuvTraitWholeSteps draws every step from what it holds since
+// its first pause, not from the steps before: with drawing switched off
+// (soft::DiscardDrawing) for steps between pauses, the steps drawn after
+// them show what they show in a run that drew everything.  The renderer
+// draws only the steps a frame samples on that promise.  (The slides and
+// the stretches do not depend on their earlier steps either, but they do
+// not repaint the whole rectangle.)
+TEST(Catalogue, WholeStepsDoNotDependOnTheStepsBefore) {
+    constexpr int W = 13, H = 10, X = 2, Y = 1, w = 9, h = 7;
+    struct SkipSteps : soft::Clock {
+        Canvas* dest = nullptr;
+        std::vector<std::vector<std::uint32_t>>* shown = nullptr;  // the destination at every pause
+        bool record = false, differs = false;
+        int pauses = 0, last = 0;  // last: the reference run's pause count
+        int reads = 0;             // since the pause began
+        bool skipping = false;
+        LONGLONG ticks = 0;
+        LONGLONG Frequency() override {
+            if (skipping) {
+                soft::DiscardDrawing(false);
+                skipping = false;
+            } else if (record) {
+                shown->push_back(dest->Pixels());
+            } else if (pauses < int(shown->size())) {
+                differs = differs || dest->Pixels() != (*shown)[std::size_t(pauses)];
+            }
+            ++pauses;
+            reads = 0;
+            return 1000;
+        }
+        LONGLONG Count() override {
+            // The pause of 1 ms ends on its second read; the step after it
+            // is skipped unless it is one of every third, or the last.
+            if (++reads == 2 && !record && pauses % 3 != 0 && pauses < last - 1) {
+                soft::DiscardDrawing(true);
+                skipping = true;
+            }
+            return ++ticks;
+        }
+    };
+    auto run = [&](int code, SkipSteps& clock) {
+        Canvas dest(W, H), src(W, H);
+        dest.Fill([](int x, int y) { return OldPixel(x, y); });
+        src.Fill([](int x, int y) { return NewPixel(x, y); });
+        clock.dest = &dest;
+        soft::SetClock(&clock);
+        Blt b{dest.dc(), X, Y, w, h, src.dc(), X, Y};
+        b.effect = code;
+        b.grain = 2;
+        b.delay = 1;
+        b.edgeBarWidth = 2;
+        b.edgeBarColor = RGB(0, 255, 0);
+        EXPECT_EQ(b.Run(), ResultSuccess) << code;
+        soft::SetClock(nullptr);
+        soft::DiscardDrawing(false);
+        return dest.Pixels();
+    };
+    int whole = 0;
+    for (int i = 0; i < DuvCatalogueSize(); ++i) {
+        const DuvEffectInfo* e = DuvCatalogueAt(i);
+        std::vector<std::vector<std::uint32_t>> shown;
+        SkipSteps reference;
+        reference.shown = &shown;
+        reference.record = true;
+        const std::vector<std::uint32_t> want = run(e->code, reference);
+        if (reference.pauses < 4) continue;
+        SkipSteps skipped;
+        skipped.shown = &shown;
+        skipped.last = reference.pauses;
+        const std::vector<std::uint32_t> got = run(e->code, skipped);
+        if (!(e->traits & DuvTraitWholeSteps)) continue;
+        EXPECT_FALSE(skipped.differs) << e->code << " over " << reference.pauses << " pauses";
+        EXPECT_EQ(got, want) << e->code;
+        ++whole;
+    }
+    EXPECT_GT(whole, 250);
+}
+
 TEST(Catalogue, PlainAndArgumentTraits) {
     const struct {
         int code;

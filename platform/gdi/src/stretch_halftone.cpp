@@ -65,9 +65,12 @@ inline __m128i Blend4(__m128i a, __m128i b, __m128 f) {
 
 template <int kShift>
 __attribute__((target("avx2"))) inline __m256i BlendChannel8(__m256i a, __m256i b, __m256 f) {
-    const __m256i m = _mm256_set1_epi32(0xFF);
-    const __m256 fa = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(a, kShift), m));
-    const __m256 fb = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(b, kShift), m));
+    // Byte kShift / 8 of each pixel into the low byte of its lane, the rest 0.
+    constexpr char k = char(kShift / 8), z = char(0x80);
+    const __m256i m = _mm256_setr_epi8(k, z, z, z, char(k + 4), z, z, z, char(k + 8), z, z, z, char(k + 12), z, z, z, k, z,
+                                       z, z, char(k + 4), z, z, z, char(k + 8), z, z, z, char(k + 12), z, z, z);
+    const __m256 fa = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(a, m));
+    const __m256 fb = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(b, m));
     const __m256i c = _mm256_cvttps_epi32(
         _mm256_add_ps(_mm256_add_ps(fa, _mm256_mul_ps(_mm256_sub_ps(fb, fa), f)), _mm256_set1_ps(0.5f)));
     return _mm256_slli_epi32(c, kShift);
