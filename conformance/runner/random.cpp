@@ -10,8 +10,9 @@
 // Windows (known-differences.md): a pattern brush meeting a source, a solid
 // brush meeting a source on a monochrome bitmap, overlapping copies to the
 // right within one 1-bpp bitmap, elliptic regions of one rectangle's
-// pixels.  Pies are never flat: very flat pies have crashed Wine.  Pies
-// are the library's: radials through compass points of the box.
+// pixels.  Pies are never flat: very flat pies have crashed Wine.  Half the
+// pies are the library's, radials through compass points of the box, and
+// half have their radials anywhere around it.
 #include "runner.h"
 
 #include <algorithm>
@@ -126,7 +127,7 @@ struct Target {
 class Program {
 public:
     Program(Sink& sink, std::uint32_t seed, bool pictures)
-        : sink_(sink), rng_(seed), group_("random/" + std::to_string(seed)), pictures_(pictures) {}
+        : sink_(sink), rng_(seed), radials_(seed ^ 0x52414449u), group_("random/" + std::to_string(seed)), pictures_(pictures) {}
 
     void Run() {
         const int surfaces = rng_.Range(2, 3);
@@ -159,6 +160,9 @@ public:
 private:
     Sink& sink_;
     Rng rng_;
+    // The radials of pies that are not the library's, drawn from a stream of
+    // their own so that every other call stays as it was.
+    Rng radials_;
     std::string group_;
     bool pictures_;
     std::vector<Target> targets_;
@@ -414,8 +418,8 @@ private:
             // Shrinking an axis to one pixel with a rectangle partly outside
             // its bitmap, Wine moves the source rectangle into the bitmap
             // (known-differences.md): such a stretch is made two pixels
-            // across along that axis.  HALFTONE cuts the rectangles first.
-            if (!noSource && dst.states.back().stretchMode != HALFTONE &&
+            // across along that axis.
+            if (!noSource &&
                 (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
                  partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height))) {
                 if ((w == 1 || w == -1) && (sw > 1 || sw < -1)) w *= 2;
@@ -437,10 +441,10 @@ private:
                 if (sw < 0) sx += sw + 1, sw = -sw;
                 if (sh < 0) sy += sh + 1, sh = -sh;
             }
-            // Into palette and monochrome targets HALFTONE is compared with
-            // both rectangles inside their bitmaps (the renderer's halftone
-            // frames are true colour); such a call is otherwise a BitBlt.
-            if (FormatBits(d.format) <= 8 &&
+            // Into 1-bpp targets HALFTONE is compared with both rectangles
+            // inside their bitmaps (the renderer's halftone frames are true
+            // colour); such a call is otherwise a BitBlt.
+            if (FormatBits(d.format) == 1 &&
                 (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
                  partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height)))
                 stretch = false;
@@ -800,7 +804,8 @@ private:
             }
             case 3: {
                 // The library's pies: radials through two different compass
-                // points of the box's edges, a quarter, a half or three.
+                // points of the box's edges, a quarter, a half or three; or
+                // radials anywhere.
                 // Sixteen pixels at least: a PS_INSIDEFRAME pen up to nine
                 // wide shrinks the box, and Wine corrupts its heap drawing a
                 // pie that comes out flat (seed 7278).
@@ -813,8 +818,16 @@ private:
                                          {r.left + w2 - 1, r.bottom},
                                          {r.right, r.top + h2 - 1}};
                 const int first = rng_.Below(4), second = (first + rng_.Range(1, 3)) % 4;
-                const int x1 = compass[first].x, y1 = compass[first].y;
-                const int x2 = compass[second].x, y2 = compass[second].y;
+                int x1 = compass[first].x, y1 = compass[first].y;
+                int x2 = compass[second].x, y2 = compass[second].y;
+                if (radials_.Percent(50)) {
+                    // Anywhere: inside the box, near it, or far out.
+                    const int reach = radials_.Percent(80) ? 8 : 400;
+                    x1 = radials_.Range(r.left - reach, r.right + reach);
+                    y1 = radials_.Range(r.top - reach, r.bottom + reach);
+                    x2 = radials_.Percent(10) ? x1 : radials_.Range(r.left - reach, r.right + reach);
+                    y2 = radials_.Percent(10) ? y1 : radials_.Range(r.top - reach, r.bottom + reach);
+                }
                 v << Pie(s.dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2);
                 what = Fmt("Pie%s,%d,%d,%d,%d", RectText(r).c_str(), x1, y1, x2, y2);
                 break;

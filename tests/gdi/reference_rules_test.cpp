@@ -658,4 +658,28 @@ TEST(ReferenceRules, HalftoneTrueColourIntoEightBitTable) {
     }
 }
 
+// HALFTONE into an 8-bpp table blends a true-colour source in the entries a
+// BitBlt gives its pixels, and the blend takes the entry nearest itself:
+// two colours grown from 2 to 8 pixels into the probe table (indices).
+TEST(ReferenceRules, HalftoneIntoEightBitTableBlendsTheTablesColours) {
+    const struct {
+        COLORREF a, b;
+        int want[8];
+    } cases[] = {
+        {0xBD203D, 0xB1DAE9, {62, 104, 146, 182, 224, 224, 224, 224}},
+        {0x5AC80A, 0xFA148C, {42, 73, 104, 98, 129, 129, 129, 129}},
+        {0x204080, 0xA0F010, {131, 241, 108, 79, 49, 49, 49, 49}},
+    };
+    for (const auto& c : cases) {
+        Canvas s, d;
+        MakeDib(s, 2, 1, 32);
+        SetPixel(s.dc, 0, 0, c.a);
+        SetPixel(s.dc, 1, 0, c.b);
+        MakeProbeTable8(d, 8, 1);
+        SetStretchBltMode(d.dc, HALFTONE);
+        ASSERT_TRUE(StretchBlt(d.dc, 0, 0, 8, 1, s.dc, 0, 0, 2, 1, SRCCOPY));
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(int(d.Get(x, 0)), c.want[x]) << std::hex << c.a << "->" << c.b << " at " << x;
+    }
+}
+
 }  // namespace

@@ -271,8 +271,12 @@ COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
     const bool mono = IsMonoDdb(*k.src) && !IsMonoDdb(*k.dst);
     const COLORREF c = mono ? ResolveColor(dstDc, v ? dstDc.state.bkColor : dstDc.state.textColor)
                             : PixelToColor(*k.src, v);
-    // A palette source is blended in the colours the destination's table gives it.
-    if (!mono && k.src->bpp <= 8 && k.dst->bpp == 8) return PixelToColor(*k.dst, NearestCached(*k.dst, c));
+    // Into a colour table the source is blended in the table's colours: a
+    // palette source in the entries nearest its colours, a true-colour one
+    // in the entries a BitBlt gives it (nearest the centre of each colour's
+    // 5-5-5 cell), both measured.
+    if (!mono && k.dst->bpp == 8)
+        return PixelToColor(*k.dst, NearestCached(*k.dst, k.src->bpp <= 8 ? c : CellCentre555(c)));
     // Into 16 bpp from any other format (a monochrome one in the DC's
     // colours) the source is converted to the destination's format first
     // and blended from there: 24, 32, the other 16-bpp layout and
@@ -290,7 +294,6 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
     // Into a monochrome DDB the reference blends nothing: the source is 0
     // (black) everywhere, whatever the colours and background (measured).
     const bool monoDst = IsMonoDdb(*k.dst);
-    const bool exactNearest = k.src->bpp <= 8 || k.dst->bpp < 8;
     if (monoDst) std::fill(s, s + n, DWORD(0));
     for (int Y = r.top; Y < r.bottom; ++Y) {
         const std::size_t iy = std::size_t(DstIndex(k.y, k.h, Y));
@@ -309,12 +312,8 @@ void HalftoneRect(const StretchCall& k, const Dc& dstDc, const Halftone& ht, con
                 const int bottom = BlendChannel(int((c01 >> sh) & 0xFF), int((c11 >> sh) & 0xFF), fx);
                 out |= COLORREF(BlendChannel(top, bottom, fy)) << sh;
             }
-            // Into a colour table a blend of palette colours takes the nearest
-            // entry itself; one of true colours the entry nearest the centre
-            // of its 5-5-5 cell, as a BitBlt does (both measured).
-            s[X - r.left] = k.dst->bpp > 8 ? ColorToPixel(*k.dst, out)
-                            : exactNearest ? NearestCached(*k.dst, out)
-                                           : NearestCached(*k.dst, CellCentre555(out));
+            // Into a colour table the blend takes the nearest entry itself.
+            s[X - r.left] = k.dst->bpp > 8 ? ColorToPixel(*k.dst, out) : NearestCached(*k.dst, out);
         }
         LoadRow(*k.dst, r.left, Y, n, d);
         if (usesP) k.pat->Tile(Y, r.left, n, p);
