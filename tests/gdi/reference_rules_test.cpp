@@ -682,4 +682,31 @@ TEST(ReferenceRules, HalftoneIntoEightBitTableBlendsTheTablesColours) {
     }
 }
 
+// HALFTONE into a 1-bpp DIB blends a true-colour source in the table entries
+// nearest its pixels, and the blend takes the entry nearest itself: two
+// colours grown from 2 to 8 pixels into a (navy, yellow) table, the row's
+// byte as the reference leaves it.
+TEST(ReferenceRules, HalftoneIntoOneBitTableBlendsTheTablesColours) {
+    const struct {
+        COLORREF a, b;
+        BYTE want;
+    } cases[] = {
+        {0x3C6464, 0xC82828, 0x00},
+        {0x647878, 0x5A3C3C, 0x00},
+        {0x1EC8C8, 0x8C0000, 0xE0},
+    };
+    for (const auto& c : cases) {
+        Canvas s, d;
+        MakeDib(s, 2, 1, 32);
+        SetPixel(s.dc, 0, 0, c.a);
+        SetPixel(s.dc, 1, 0, c.b);
+        MakeDib(d, 8, 1, 1, {RGBQUAD{128, 0, 0, 0}, RGBQUAD{0, 255, 255, 0}});
+        SetStretchBltMode(d.dc, HALFTONE);
+        ASSERT_TRUE(StretchBlt(d.dc, 0, 0, 8, 1, s.dc, 0, 0, 2, 1, SRCCOPY));
+        BYTE row = 0;
+        for (int x = 0; x < 8; ++x) row = BYTE(row | (d.Get(x, 0) & 1) << (7 - x));
+        EXPECT_EQ(int(row), int(c.want)) << std::hex << c.a << "->" << c.b;
+    }
+}
+
 }  // namespace
