@@ -10,8 +10,9 @@
 // Windows (known-differences.md): a pattern brush meeting a source, a solid
 // brush meeting a source on a monochrome bitmap, overlapping copies to the
 // right within one 1-bpp bitmap, elliptic regions of one rectangle's
-// pixels.  Pies are never flat: very flat pies have crashed Wine.  Pies
-// are the library's: radials through compass points of the box.
+// pixels.  Pies are never flat: very flat pies have crashed Wine.  Half the
+// pies are the library's, radials through compass points of the box, and
+// half have their radials anywhere around it.
 #include "runner.h"
 
 #include <algorithm>
@@ -133,7 +134,7 @@ struct Target {
 class Program {
 public:
     Program(Sink& sink, std::uint32_t seed, bool pictures)
-        : sink_(sink), rng_(seed), group_("random/" + std::to_string(seed)), pictures_(pictures) {}
+        : sink_(sink), rng_(seed), radials_(seed ^ 0x52414449u), group_("random/" + std::to_string(seed)), pictures_(pictures) {}
 
     void Run() {
         const int surfaces = rng_.Range(2, 3);
@@ -166,6 +167,9 @@ public:
 private:
     Sink& sink_;
     Rng rng_;
+    // The radials of pies that are not the library's, drawn from a stream of
+    // their own so that every other call stays as it was.
+    Rng radials_;
     std::string group_;
     bool pictures_;
     std::vector<Target> targets_;
@@ -792,7 +796,8 @@ private:
             }
             case 3: {
                 // The library's pies: radials through two different compass
-                // points of the box's edges, a quarter, a half or three.
+                // points of the box's edges, a quarter, a half or three; or
+                // radials anywhere.
                 // Sixteen pixels at least: a PS_INSIDEFRAME pen up to nine
                 // wide shrinks the box, and Wine corrupts its heap drawing a
                 // pie that comes out flat (seed 7278).
@@ -805,8 +810,16 @@ private:
                                          {r.left + w2 - 1, r.bottom},
                                          {r.right, r.top + h2 - 1}};
                 const int first = rng_.Below(4), second = (first + rng_.Range(1, 3)) % 4;
-                const int x1 = compass[first].x, y1 = compass[first].y;
-                const int x2 = compass[second].x, y2 = compass[second].y;
+                int x1 = compass[first].x, y1 = compass[first].y;
+                int x2 = compass[second].x, y2 = compass[second].y;
+                if (radials_.Percent(50)) {
+                    // Anywhere: inside the box, near it, or far out.
+                    const int reach = radials_.Percent(80) ? 8 : 400;
+                    x1 = radials_.Range(r.left - reach, r.right + reach);
+                    y1 = radials_.Range(r.top - reach, r.bottom + reach);
+                    x2 = radials_.Percent(10) ? x1 : radials_.Range(r.left - reach, r.right + reach);
+                    y2 = radials_.Percent(10) ? y1 : radials_.Range(r.top - reach, r.bottom + reach);
+                }
                 v << Pie(s.dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2);
                 what = Fmt("Pie%s,%d,%d,%d,%d", RectText(r).c_str(), x1, y1, x2, y2);
                 break;

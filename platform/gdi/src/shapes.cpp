@@ -23,7 +23,7 @@
 //     pulled apart to the box; corners two pixels or less across make it a
 //     rectangle.  Its styled pen starts where the upper right arc begins.
 //   * Pie is a polygon: the rim's pixels between the radials, then the
-//     centre (see PieOutline).
+//     centre (see ArcVertices).
 //   * PS_INSIDEFRAME pens wider than a pixel draw on the box shrunk by the
 //     pen's halves; other wide pens centre on the one-pixel outline.
 #include "raster.h"
@@ -261,80 +261,120 @@ void DrawRectangle(Dc& dc, const Box& box) {
 // neighbour outside it, as a one-pixel pen draws it.
 Region EllipseRim(const Box& b) { return FrameOf(EllipseCoverage(b.left, b.top, b.right + 1, b.bottom + 1), 1, 1); }
 
-// A pie as a polygon: the rim's pixels counter-clockwise from the first
-// radial up to the second, then the box's centre (rounded down), so that a
-// styled pen starts on the arc.  The radials leave the rounded centre (half
-// a pixel lower when the box has an even number of rows); the pixels'
-// directions are taken from the exact centre of the box's pixels.  A pixel
-// exactly on a radial counts as lying just past it (counter-clockwise) when
-// the radial points into the upper half or to the left, just short of it
-// when it points into the lower half, and on the arc either way when it
-// points to the right, where the rim starts.  Equal radials give the whole
-// rim.  (All measured, for radials through the rim's top, bottom, left and
-// right pixels on boxes of every parity.)
-std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
-    // Rounded down, also where the sum is negative.
-    auto floorHalf = [](long long sum) { return LONG(sum >= 0 ? sum / 2 : -((-sum + 1) / 2)); };
-    const POINT c{floorHalf((long long)b.left + b.right), floorHalf((long long)b.top + b.bottom)};
-    const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
+// The rim's pixels from the first radial counter-clockwise to the second,
+// as the vertices of the arc's polyline (all measured, for boxes of every
+// size and parity and radials anywhere).
+//   * The rim is walked counter-clockwise from its outermost pixel on the
+//     right, in the order of the pixels' directions from the exact centre of
+//     the box's pixels; along a run on an axis the inner pixels come first.
+//   * Radials and pixels are compared by direction from the rounded-down
+//     centre, the pixels standing where the walk puts them: a box with an
+//     even number of columns puts the left half's pixels one column to the
+//     right, so that both halves sit symmetrically about the rounded
+//     centre, and an even number of rows does the same for the upper half.
+//     Two pixels can then share a place, where the halves meet.
+//   * The arc starts at the first pixel whose place turns at least as far as
+//     the first radial (of two sharing a place, the first in the walk).  A
+//     pixel exactly on a radial into the lower half lies short of it; a
+//     radial exactly to the right starts at the walk's own start.
+//   * It ends, likewise, at the first pixel past the second radial, less
+//     one; at the walk's own start when the second radial points exactly to
+//     the right and the box has an odd number of rows.
+//   * An arc that comes back to its start is empty when the second radial
+//     turns less than half a turn from the first, and the whole rim
+//     otherwise (equal radials included).
+std::vector<POINT> ArcVertices(const Box& b, POINT first, POINT second) {
     struct Vec {
         long long x, y;  // y pointing up: a positive cross product turns counter-clockwise
     };
     // Radials may lie anywhere in 32 bits: products in 128.
     auto cross = [](Vec u, Vec v) { return __int128(u.x) * v.y - __int128(u.y) * v.x; };
     auto dot = [](Vec u, Vec v) { return __int128(u.x) * v.x + __int128(u.y) * v.y; };
-    // Doubled, like the pixels' directions; with an even number of rows the
-    // radials leave from half a pixel below the rounded centre (measured).
-    const long long oy2 = 2ll * c.y + ((b.bottom - b.top) % 2 == 0 ? 1 : 0);
-    Vec r1{2ll * first.x - 2ll * c.x, oy2 - 2ll * first.y};
-    Vec r2{2ll * second.x - 2ll * c.x, oy2 - 2ll * second.y};
-    // A radial through the centre itself has no direction: take it as the
-    // start of the rim (pointing right), and the second as the first.
-    if (r1.x == 0 && r1.y == 0) r1 = Vec{1, 0};
-    if (r2.x == 0 && r2.y == 0) r2 = r1;
-    auto east = [](Vec r) { return r.y == 0 && r.x > 0; };
-    auto past = [](Vec r) { return r.y > 0 || (r.y == 0 && r.x < 0); };
-    const bool startTie = past(r1) || east(r1), endTie = !past(r2) || east(r2);
+    // Rounded down, also where the sum is negative.
+    auto floorHalf = [](long long sum) { return sum >= 0 ? sum / 2 : -((-sum + 1) / 2); };
+    const long long cx = floorHalf((long long)b.left + b.right), cy = floorHalf((long long)b.top + b.bottom);
+    const bool evenCols = (b.right - b.left) % 2 == 0, evenRows = (b.bottom - b.top) % 2 == 0;
+    // The exact centre of the box's pixels, doubled.
+    const long long cx2 = (long long)b.left + b.right - 1, cy2 = (long long)b.top + b.bottom - 1;
 
-    // Turn from r1 as (half turn, then order within it), exactly: a pixel
-    // on r1 that does not belong to the arc goes to the very end.
-    auto half = [&](Vec v) {
-        const __int128 k = cross(r1, v);
-        return (k > 0 || (k == 0 && dot(r1, v) > 0)) ? 0 : 1;
-    };
-    auto onFirst = [&](Vec v) { return cross(r1, v) == 0 && dot(r1, v) > 0; };
-    auto before = [&](Vec u, Vec v) {  // u turns less from r1 than v
-        const bool lastU = onFirst(u) && !startTie, lastV = onFirst(v) && !startTie;
-        if (lastU != lastV) return lastV;
-        const int hu = half(u), hv = half(v);
-        if (hu != hv) return hu < hv;
-        return cross(u, v) > 0;
-    };
     struct RimPixel {
-        Vec v;
+        Vec walk;   // direction from the exact centre, doubled
+        Vec place;  // direction of its place from the rounded centre
         POINT p;
     };
     std::vector<RimPixel> rim;
+    LONG rightmost = b.left;
     const Region rimPixels = EllipseRim(b);
-    for (const RECT& r : rimPixels.Rects())
+    for (const RECT& r : rimPixels.Rects()) {
+        rightmost = std::max(rightmost, LONG(r.right - 1));
         for (LONG y = r.top; y < r.bottom; ++y)
-            for (LONG x = r.left; x < r.right; ++x) rim.push_back({Vec{2ll * x - cx2, cy2 - 2ll * y}, POINT{x, y}});
-    std::sort(rim.begin(), rim.end(), [&](const RimPixel& u, const RimPixel& v) { return before(u.v, v.v); });
-
-    // Inside the arc: turned less than r2, or as much when the tie allows.
-    const bool whole = onFirst(r2);
-    auto inside = [&](Vec v) {
-        if (whole) return !(onFirst(v) && !startTie);
-        if (onFirst(v)) return startTie;
-        if (before(v, r2)) return true;
-        return !before(r2, v) && endTie;  // on r2
-    };
-    std::vector<POINT> out;
-    for (const RimPixel& q : rim) {
-        if (!inside(q.v)) break;
-        out.push_back(q.p);
+            for (LONG x = r.left; x < r.right; ++x) {
+                const long long px = x + (evenCols && x < cx ? 1 : 0), py = y + (evenRows && y < cy ? 1 : 0);
+                rim.push_back({Vec{2ll * x - cx2, cy2 - 2ll * y}, Vec{px - cx, cy - py}, POINT{x, y}});
+            }
     }
-    out.push_back(c);
+    if (rim.empty()) return {};
+    // The walk: by direction from the positive x axis, the pixels on it but
+    // the outermost last; ties inner first.
+    auto quarterTurns = [&](const RimPixel& q) {
+        const Vec v = q.walk;
+        if (v.y == 0 && v.x > 0) return q.p.x == rightmost ? 0 : 4;
+        return v.y > 0 || (v.y == 0 && v.x < 0) ? 1 : 2;  // upper half (or left), lower half
+    };
+    std::sort(rim.begin(), rim.end(), [&](const RimPixel& u, const RimPixel& v) {
+        const int hu = quarterTurns(u), hv = quarterTurns(v);
+        if (hu != hv) return hu < hv;
+        const __int128 k = cross(u.walk, v.walk);
+        if (k != 0) return k > 0;
+        return std::llabs(u.walk.x) + std::llabs(u.walk.y) < std::llabs(v.walk.x) + std::llabs(v.walk.y);
+    });
+    const std::size_t n = rim.size();
+
+    // The first pixel at or past a radial r.
+    auto firstAt = [&](Vec r) {
+        if (r.x == 0 && r.y == 0) r = Vec{1, 0};
+        const bool exactlyRight = r.y == 0 && r.x > 0;
+        const bool onRayIsShort = r.y < 0;  // into the lower half
+        // 0 on the ray, 1 turning less than half a turn, 2 the rest, 3 on the ray but short of it
+        auto part = [&](Vec v) {
+            const __int128 k = cross(r, v);
+            if (k == 0 && dot(r, v) > 0) return onRayIsShort ? 3 : 0;
+            return k > 0 ? 1 : 2;
+        };
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < n; ++i) {
+            const RimPixel &u = rim[i], &v = rim[best];
+            const int pu = part(u.place), pv = part(v.place);
+            if (pu != pv) {
+                if (pu < pv) best = i;
+                continue;
+            }
+            const __int128 k = (pu == 1 || pu == 2) ? cross(u.place, v.place) : 0;
+            if (k > 0) best = i;
+            if (k != 0) continue;
+            // One place (or both on the ray): the first in the walk.
+            if (!exactlyRight && cross(u.walk, v.walk) > 0) best = i;
+        }
+        return best;
+    };
+    const Vec r1{first.x - cx, cy - first.y}, r2{second.x - cx, cy - second.y};
+    const std::size_t start = firstAt(r1), past = firstAt(r2);
+    const bool endAtWalkStart = !evenRows && r2.y == 0 && r2.x >= 0;
+    // Vertices start .. end: their count less one.
+    std::size_t steps = (past + 2 * n - (endAtWalkStart ? 0 : 1) - start) % n;
+    if (steps == 0 && cross(r1, r2) <= 0) steps = n;
+    std::vector<POINT> out;
+    out.reserve(steps + 2);
+    for (std::size_t i = 0; i <= steps; ++i) out.push_back(rim[(start + i) % n].p);
+    return out;
+}
+
+// A pie as a polygon: the arc's vertices, then the box's centre (rounded
+// down), so that a styled pen starts on the arc.
+std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
+    std::vector<POINT> out = ArcVertices(b, first, second);
+    auto floorHalf = [](long long sum) { return LONG(sum >= 0 ? sum / 2 : -((-sum + 1) / 2)); };
+    out.push_back(POINT{floorHalf((long long)b.left + b.right), floorHalf((long long)b.top + b.bottom)});
     return out;
 }
 
