@@ -638,7 +638,7 @@ TEST(ReferenceRules, HalftoneIntoMonochromeIsBlack) {
     }
 }
 
-// HALFTONE into an 8-bpp table: a true-colour blend takes the entry a
+// HALFTONE into an 8-bpp table: a true-colour source pixel takes the entry a
 // BitBlt gives it, the one nearest the centre of its 5-5-5 cell.  (195,195,195)
 // is as far from base entry 9 (192) as from grey 251 (198), (155,155,155)
 // nearest cube entry 145 (153), but their cell centres are nearest the greys.
