@@ -34,8 +34,8 @@ enum {
     DuvTraitDigits = 0x80,     /* reads four quadrant digits from the code */
     DuvTraitSpeedRange = 0x100,/* refuses a speed outside 1..256 */
     DuvTraitScrolls = 0x200,   /* moves the destination's own pixels: a pass other than 1 is a whole transfer */
-    DuvTraitWholeSteps = 0x400 /* composes every step off screen and shows it by one copy of the whole rectangle:
-                                  after the first pause, a step shown depends on nothing the destination showed */
+    DuvTraitIndependentSteps = 0x400 /* a step draws the same whatever the steps before it drew: after the first
+                                        pause, drawing only some steps leaves those drawn as a full run shows them */
 };
 
 typedef struct DuvCodeRange {

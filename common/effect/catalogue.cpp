@@ -37,7 +37,7 @@ std::uint32_t RowTraits(const DispatchRow& row) {
     if (row.first >= EffectFoldFirst && row.last <= EffectQuadrantFoldLast) t |= DuvTraitBandWidth;
     if (fades) t |= DuvTraitTint;
     if (row.parametric) t |= DuvTraitDigits;
-    if (f.wholeSteps) t |= DuvTraitWholeSteps;
+    if (f.independentSteps) t |= DuvTraitIndependentSteps;
     return t;
 }
 
@@ -57,14 +57,15 @@ struct Catalogue {
 
 // Only 18000-18002 of the waves check their speed, only 24002 of the fades
 // tints, and 20004 makes no step: the row's traits narrowed to the code.
-// 24000, one fade from a snapshot taken before its first step, shows every
-// step whole (the two fades take a second snapshot between theirs).
+// 24000, one fade from a snapshot taken before its first step, draws each
+// step alike whatever came before (the two fades take a second snapshot
+// between theirs).
 std::uint32_t CodeTraits(const DispatchRow& row, std::int32_t code) {
     std::uint32_t t = RowTraits(row);
     if (!row.ChecksSpeed(code)) t &= ~std::uint32_t(DuvTraitSpeedRange);
     if (row.first == EffectFadeFirst && code != EffectFadeLast) t &= ~std::uint32_t(DuvTraitTint);
     if (code == EffectMirrorPeelLast) t &= ~std::uint32_t(DuvTraitPauses);  // no peel: one copy
-    if (code == EffectFadeFirst) t |= DuvTraitWholeSteps;
+    if (code == EffectFadeFirst) t |= DuvTraitIndependentSteps;
     return t;
 }
 

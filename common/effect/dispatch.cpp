@@ -16,8 +16,9 @@ constexpr FamilyTraits kSteps{};
 constexpr FamilyTraits kScrolls{.scrolls = true};
 constexpr FamilyTraits kSilent{.reportsProgress = false};
 constexpr FamilyTraits kSinglePassSilent{.singlePass = true, .reportsProgress = false};
-constexpr FamilyTraits kWholeSteps{.singlePass = true, .wholeSteps = true};
-constexpr FamilyTraits kWholeStepsSilent{.singlePass = true, .reportsProgress = false, .wholeSteps = true};
+constexpr FamilyTraits kIndependentSteps{.independentSteps = true};
+constexpr FamilyTraits kIndependentSinglePass{.singlePass = true, .independentSteps = true};
+constexpr FamilyTraits kIndependentSilent{.singlePass = true, .reportsProgress = false, .independentSteps = true};
 // The wave distortions check their speed at entry, all but the last code.
 constexpr FamilyTraits kWaveRows{
     .singlePass = true, .checksSpeed = {EffectWaveFirst, EffectWaveFirst + 1}, .reportsProgress = false};
@@ -81,14 +82,14 @@ constexpr DispatchRow kTable[] = {
     Row(EffectPushFirst, EffectPushLast, ScrollingPush, "pushes", "scrolling push", kScrolls),
     Digits4(EffectQuadrantPushFirst, EffectQuadrantPushLast, QuadrantPush, 0, "pushes", "quadrant scrolling push",
             kScrolls),
-    Row(EffectSlideFirst, EffectSlideLast, CoveringSlide, "slides", "covering slide"),
+    Row(EffectSlideFirst, EffectSlideLast, CoveringSlide, "slides", "covering slide", kIndependentSteps),
     Digits4(EffectQuadrantSlideFirst, EffectQuadrantSlideLast, QuadrantSlide, 0, "slides",
             "quadrant covering slide"),
     Digits4(EffectQuadrantSlide4First, EffectQuadrantSlide4Last, QuadrantSlide, 4, "slides",
             "quadrant covering slide, second set"),
     Row(EffectFoldFirst, EffectFoldLast, FoldingWipe, "folds", "folding wipe"),
     Digits4(EffectQuadrantFoldFirst, EffectQuadrantFoldLast, QuadrantFold, 0, "folds", "quadrant folding wipe"),
-    Row(EffectStretchFirst, EffectStretchLast, StretchingReveal, "stretches", "stretching reveal"),
+    Row(EffectStretchFirst, EffectStretchLast, StretchingReveal, "stretches", "stretching reveal", kIndependentSteps),
     Digits4(EffectQuadrantStretchFirst, EffectQuadrantStretchLast, QuadrantStretchingReveal, 0, "stretches",
             "quadrant stretching reveal"),
     Row(EffectZoomFirst, EffectZoomFirst, ShrinkingZoom, "stretches", "zoom, the old picture shrinking"),
@@ -111,13 +112,13 @@ constexpr DispatchRow kTable[] = {
     From(kSpiral + 5, Row(kSpiral + 7, EffectSpiralLast, OutwardSpiralWipe, "checkerboards",
                           "spiral outwards, mirrored")),
     Row(EffectShapeSweepFirst, EffectShapeSweepLast, IrisSweep, "iris", "circle and ellipse sweep", kIris),
-    Row(EffectSpiralThrowFirst, EffectSpiralThrowLast, SpiralThrow, "spiral_throws", "spiral throw", kWholeSteps),
+    Row(EffectSpiralThrowFirst, EffectSpiralThrowLast, SpiralThrow, "spiral_throws", "spiral throw", kIndependentSinglePass),
     Bits(EffectWaveFirst, EffectWaveFirst + 1, WaveRows, "waves", "wave distortion of rows", kWaveRows),
     Bits(EffectWaveFirst + 2, EffectWaveLast, WaveColumns, "waves", "wave distortion of columns", kWaveColumns),
-    Row(EffectPeelFirst, EffectPeelLast, PagePeel, "peels", "page peel", kWholeStepsSilent),
+    Row(EffectPeelFirst, EffectPeelLast, PagePeel, "peels", "page peel", kIndependentSilent),
     Row(EffectMirrorPeelFirst, EffectMirrorPeelLast, MirroredPagePeel, "mirrored_peels",
-        "page peel with a mirrored flap", kWholeStepsSilent),
-    Row(EffectSwapFirst, EffectSwapLast, SlidingSwap, "swaps", "sliding swap", kWholeStepsSilent),
+        "page peel with a mirrored flap", kIndependentSilent),
+    Row(EffectSwapFirst, EffectSwapLast, SlidingSwap, "swaps", "sliding swap", kIndependentSilent),
     Row(EffectStreakFirst, EffectStreakLast, StreakReveal, "streaks", "streak reveal", kSinglePassSilent),
     Row(EffectFadeFirst, EffectFadeLast, AlphaCrossFade, "fades", "alpha cross-fade", kSilent),
 };

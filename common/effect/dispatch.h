@@ -49,10 +49,10 @@ struct FamilyTraits {
     // The codes with a meaning; a routine refuses the others of its row
     // with ResultInvalidParameter.  Empty: every code of the row.
     std::span<const CodeRange> defined{};
-    // Every step is composed off screen and shown by one copy of the whole
-    // rectangle: from the first pause to the end, what the destination shows
-    // after a step depends on nothing it showed before.
-    bool wholeSteps = false;
+    // A step draws the same whatever the steps before it drew: after the
+    // first pause, a run that draws only some of its steps shows, after each
+    // step it draws, what a run that draws them all shows.
+    bool independentSteps = false;
 };
 
 struct DispatchRow {

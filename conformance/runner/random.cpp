@@ -92,6 +92,13 @@ const char16_t* const kStrings[] = {u"",
                                     u"caf\u00e9 \u00e0 la cr\u00e8me",
                                     u"  spaced   out  "};
 
+// Whether an extent's pixels along one axis, counted from `from` (backwards
+// for a negative extent), reach outside 0 .. limit - 1.
+bool PartlyOutside(int from, int extent, int limit) {
+    const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
+    return extent != 0 && (lo < 0 || hi >= limit);
+}
+
 int Length(const char16_t* s) {
     int n = 0;
     while (s[n]) ++n;
@@ -410,45 +417,30 @@ private:
             // source bitmap after cutting it down, so that its pixels land at
             // the wrong end (known-differences.md, not compared): such a
             // mirror is turned into a plain stretch.
-            auto partlyOutside = [](int from, int extent, int limit) {
-                const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
-                return extent != 0 && (lo < 0 || hi >= limit);
-            };
-            if ((w < 0) != (sw < 0) && partlyOutside(sx, sw, src.width)) w = -w;
-            if ((h < 0) != (sh < 0) && partlyOutside(sy, sh, src.height)) h = -h;
+            if ((w < 0) != (sw < 0) && PartlyOutside(sx, sw, src.width)) w = -w;
+            if ((h < 0) != (sh < 0) && PartlyOutside(sy, sh, src.height)) h = -h;
             // Shrinking an axis to one pixel with a rectangle partly outside
             // its bitmap, Wine moves the source rectangle into the bitmap
             // (known-differences.md): such a stretch is made two pixels
             // across along that axis.
             if (!noSource &&
-                (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
-                 partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height))) {
+                (PartlyOutside(x, w, d.width) || PartlyOutside(y, h, d.height) ||
+                 PartlyOutside(sx, sw, src.width) || PartlyOutside(sy, sh, src.height))) {
                 if ((w == 1 || w == -1) && (sw > 1 || sw < -1)) w *= 2;
                 if ((h == 1 || h == -1) && (sh > 1 || sh < -1)) h *= 2;
             }
         }
         if (stretch && !noSource && dst.states.back().stretchMode == HALFTONE) {
-            auto partlyOutside = [](int from, int extent, int limit) {
-                const int lo = extent >= 0 ? from : from + extent + 1, hi = extent >= 0 ? from + extent - 1 : from;
-                return extent != 0 && (lo < 0 || hi >= limit);
-            };
             // HALFTONE from a source rectangle partly outside its bitmap is
             // made with both extents of both axes positive: Wine also cuts a
             // rectangle mirrored along the other axis, and one written with
             // both extents negative, wrongly (known-differences.md).
-            if (partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height)) {
+            if (PartlyOutside(sx, sw, src.width) || PartlyOutside(sy, sh, src.height)) {
                 if (w < 0) x += w + 1, w = -w;
                 if (h < 0) y += h + 1, h = -h;
                 if (sw < 0) sx += sw + 1, sw = -sw;
                 if (sh < 0) sy += sh + 1, sh = -sh;
             }
-            // Into 1-bpp targets HALFTONE is compared with both rectangles
-            // inside their bitmaps (the renderer's halftone frames are true
-            // colour); such a call is otherwise a BitBlt.
-            if (FormatBits(d.format) == 1 &&
-                (partlyOutside(x, w, d.width) || partlyOutside(y, h, d.height) ||
-                 partlyOutside(sx, sw, src.width) || partlyOutside(sy, sh, src.height)))
-                stretch = false;
         }
         // Within one bitmap, over itself, Wine combines pattern, source and
         // destination wrongly (conformance/probes/same_surface_rop.cpp):

@@ -13,7 +13,7 @@ constexpr const char* kQuadrantKeys[4] = {"top_left", "top_right", "bottom_left"
 
 constexpr const char* kTraitNames[] = {"reports",   "pauses", "multi_pass",   "edge_bar",
                                        "band_width", "tint",  "speed_cycles", "digits",
-                                       "speed_range", "scrolls"};
+                                       "speed_range", "scrolls", "independent_steps"};
 
 std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -91,10 +91,9 @@ public:
     // sampler is first called at `first`, and told of copies to the screen
     // with watchCopies.  Returns the library's result.
     int Play(std::uint32_t delay, Span::Clock clock, bool watchCopies, LONGLONG first, Sampler& sampler);
-    // For a transition whose steps are whole (DuvTraitWholeSteps, one pass,
-    // copied with SRCCOPY: each step repaints the rectangle from what the
-    // routine holds since its first pause, whatever the steps before it
-    // drew), a step that no frame samples need not be drawn: drawing is off
+    // For a transition whose steps are independent (DuvTraitIndependentSteps,
+    // one pass, copied with SRCCOPY: a step draws the same whatever the steps
+    // before it drew), a step that no frame samples need not be drawn: drawing is off
     // on the thread (soft::DiscardDrawing) from the end of a pause to the
     // start of the next when no read of the next reaches the instant asked
     // for and it is not the last pause of the span.  Asked before Play.

@@ -270,7 +270,7 @@ bool TransitionMap::Impl::Measure() {
 
 bool TransitionMap::Impl::SkipUnseen() const {
     const DuvEffectInfo* info = DuvCatalogueFind(t.effect);
-    return info && (info->traits & DuvTraitWholeSteps) && t.passes <= 1 && ((t.rop >> 16) & 0xFF) == 0xCC &&
+    return info && (info->traits & DuvTraitIndependentSteps) && t.passes <= 1 && ((t.rop >> 16) & 0xFF) == 0xCC &&
            !t.transparentColor && span.clock == detail::Span::Pauses;
 }
 

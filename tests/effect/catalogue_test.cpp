@@ -199,78 +199,14 @@ TEST(Catalogue, EveryPauseIsTheDelayGiven) {
     EXPECT_GT(pausing, DuvCatalogueSize() / 2);
 }
 
-// DuvTraitWholeSteps is what the routines do: a code with it repaints the
-// whole rectangle between one pause and the next from what it holds itself,
-// so painting the rectangle over at every pause but the last leaves no trace
-// at the next pause or at the end, and the end is what it is without the
-// paint.  Every other code that pauses three times or more shows some paint.
-// The renderer skips showing the steps no frame samples on that promise.
-TEST(Catalogue, WholeStepsAreWhatTheRoutinesDo) {
-    constexpr std::uint32_t kPaint = 0x123456;  // neither picture, nor a colour any routine makes
-    constexpr int W = 13, H = 10, X = 2, Y = 1, w = 9, h = 7;
-    struct PaintAtPauses : soft::Clock {
-        Canvas* dest = nullptr;
-        int paintBefore = 0;  // the pauses painted over: those with a lower index
-        bool traceSeen = false;
-        int pauses = 0;
-        LONGLONG ticks = 0;
-        bool Traced() const {
-            for (int y = Y; y < Y + h; ++y)
-                for (int x = X; x < X + w; ++x)
-                    if ((dest->at(x, y) & 0xFFFFFFu) == kPaint) return true;
-            return false;
-        }
-        LONGLONG Frequency() override {
-            traceSeen = traceSeen || Traced();
-            if (pauses < paintBefore) {
-                for (int y = Y; y < Y + h; ++y)
-                    for (int x = X; x < X + w; ++x) dest->at(x, y) = kPaint;
-            }
-            ++pauses;
-            return 1000;
-        }
-        LONGLONG Count() override { return ++ticks; }
-    };
-    auto run = [&](int code, int paintBefore, PaintAtPauses& clock) {
-        Canvas dest(W, H), src(W, H);
-        dest.Fill([](int x, int y) { return OldPixel(x, y); });
-        src.Fill([](int x, int y) { return NewPixel(x, y); });
-        clock.dest = &dest;
-        clock.paintBefore = paintBefore;
-        soft::SetClock(&clock);
-        Blt b{dest.dc(), X, Y, w, h, src.dc(), X, Y};
-        b.effect = code;
-        b.grain = 3;
-        b.delay = 1;
-        b.edgeBarWidth = 2;
-        b.edgeBarColor = RGB(0, 255, 0);
-        EXPECT_EQ(b.Run(), ResultSuccess) << code;
-        soft::SetClock(nullptr);
-        clock.traceSeen = clock.traceSeen || clock.Traced();
-        return dest.Pixels();
-    };
-    int whole = 0;
-    for (int i = 0; i < DuvCatalogueSize(); ++i) {
-        const DuvEffectInfo* e = DuvCatalogueAt(i);
-        PaintAtPauses plain, painted;
-        const std::vector<std::uint32_t> want = run(e->code, 0, plain);
-        if (plain.pauses < 3) continue;
-        const std::vector<std::uint32_t> got = run(e->code, plain.pauses - 1, painted);
-        const bool repaints = !painted.traceSeen && got == want;
-        EXPECT_EQ(repaints, bool(e->traits & DuvTraitWholeSteps)) << e->code << " over " << plain.pauses << " pauses";
-        whole += repaints;
-    }
-    EXPECT_GT(whole, 250);  // the peels, the mirrored peels, the swaps and the spiral throws
-}
-
-// A code with DuvTraitWholeSteps draws every step from what it holds since
-// its first pause, not from the steps before: with drawing switched off
-// (soft::DiscardDrawing) for steps between pauses, the steps drawn after
-// them show what they show in a run that drew everything.  The renderer
-// draws only the steps a frame samples on that promise.  (The slides and
-// the stretches do not depend on their earlier steps either, but they do
-// not repaint the whole rectangle.)
-TEST(Catalogue, WholeStepsDoNotDependOnTheStepsBefore) {
+// DuvTraitIndependentSteps is what the routines do: with drawing switched
+// off (soft::DiscardDrawing) for two of every three steps between pauses
+// (never the one before the last pause, nor the end), a code with it shows
+// after every step it draws, and at the end, what a run that draws every
+// step shows; every other code that pauses four times or more shows
+// something else.  The renderer draws only the steps a frame samples on
+// that promise.
+TEST(Catalogue, IndependentStepsAreWhatTheRoutinesDo) {
     constexpr int W = 13, H = 10, X = 2, Y = 1, w = 9, h = 7;
     struct SkipSteps : soft::Clock {
         Canvas* dest = nullptr;
@@ -320,7 +256,7 @@ TEST(Catalogue, WholeStepsDoNotDependOnTheStepsBefore) {
         soft::DiscardDrawing(false);
         return dest.Pixels();
     };
-    int whole = 0;
+    int independent = 0;
     for (int i = 0; i < DuvCatalogueSize(); ++i) {
         const DuvEffectInfo* e = DuvCatalogueAt(i);
         std::vector<std::vector<std::uint32_t>> shown;
@@ -333,12 +269,11 @@ TEST(Catalogue, WholeStepsDoNotDependOnTheStepsBefore) {
         skipped.shown = &shown;
         skipped.last = reference.pauses;
         const std::vector<std::uint32_t> got = run(e->code, skipped);
-        if (!(e->traits & DuvTraitWholeSteps)) continue;
-        EXPECT_FALSE(skipped.differs) << e->code << " over " << reference.pauses << " pauses";
-        EXPECT_EQ(got, want) << e->code;
-        ++whole;
+        const bool same = !skipped.differs && got == want;
+        EXPECT_EQ(same, bool(e->traits & DuvTraitIndependentSteps)) << e->code << " over " << reference.pauses << " pauses";
+        independent += same;
     }
-    EXPECT_GT(whole, 250);
+    EXPECT_GT(independent, 250);  // the slides, stretches, spiral throws, peels, mirrored peels and swaps
 }
 
 TEST(Catalogue, PlainAndArgumentTraits) {

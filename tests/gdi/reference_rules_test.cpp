@@ -638,7 +638,7 @@ TEST(ReferenceRules, HalftoneIntoMonochromeIsBlack) {
     }
 }
 
-// HALFTONE into an 8-bpp table: a true-colour blend takes the entry a
+// HALFTONE into an 8-bpp table: a true-colour source pixel takes the entry a
 // BitBlt gives it, the one nearest the centre of its 5-5-5 cell.  (195,195,195)
 // is as far from base entry 9 (192) as from grey 251 (198), (155,155,155)
 // nearest cube entry 145 (153), but their cell centres are nearest the greys.
@@ -679,6 +679,33 @@ TEST(ReferenceRules, HalftoneIntoEightBitTableBlendsTheTablesColours) {
         SetStretchBltMode(d.dc, HALFTONE);
         ASSERT_TRUE(StretchBlt(d.dc, 0, 0, 8, 1, s.dc, 0, 0, 2, 1, SRCCOPY));
         for (int x = 0; x < 8; ++x) EXPECT_EQ(int(d.Get(x, 0)), c.want[x]) << std::hex << c.a << "->" << c.b << " at " << x;
+    }
+}
+
+// HALFTONE into a 1-bpp DIB blends a true-colour source in the table entries
+// nearest its pixels, and the blend takes the entry nearest itself: two
+// colours grown from 2 to 8 pixels into a (navy, yellow) table, the row's
+// byte as the reference leaves it.
+TEST(ReferenceRules, HalftoneIntoOneBitTableBlendsTheTablesColours) {
+    const struct {
+        COLORREF a, b;
+        BYTE want;
+    } cases[] = {
+        {0x3C6464, 0xC82828, 0x00},
+        {0x647878, 0x5A3C3C, 0x00},
+        {0x1EC8C8, 0x8C0000, 0xE0},
+    };
+    for (const auto& c : cases) {
+        Canvas s, d;
+        MakeDib(s, 2, 1, 32);
+        SetPixel(s.dc, 0, 0, c.a);
+        SetPixel(s.dc, 1, 0, c.b);
+        MakeDib(d, 8, 1, 1, {RGBQUAD{128, 0, 0, 0}, RGBQUAD{0, 255, 255, 0}});
+        SetStretchBltMode(d.dc, HALFTONE);
+        ASSERT_TRUE(StretchBlt(d.dc, 0, 0, 8, 1, s.dc, 0, 0, 2, 1, SRCCOPY));
+        BYTE row = 0;
+        for (int x = 0; x < 8; ++x) row = BYTE(row | (d.Get(x, 0) & 1) << (7 - x));
+        EXPECT_EQ(int(row), int(c.want)) << std::hex << c.a << "->" << c.b;
     }
 }
 

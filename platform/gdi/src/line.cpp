@@ -93,6 +93,8 @@ private:
 }  // namespace
 
 void DrawLinePixels(Dc& dc, int x0, int y0, int x1, int y1) {
+    // Drawing switched off: the pixels' runs would be drawn by nobody.
+    if (raster::Discarding()) return;
     const long long dx = (long long)x1 - x0, dy = (long long)y1 - y0;
     const long long n = std::max(std::llabs(dx), std::llabs(dy));
     if (n == 0) return;

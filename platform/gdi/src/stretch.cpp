@@ -274,9 +274,11 @@ COLORREF SourceColor(const StretchCall& k, const Dc& dstDc, int x, int y) {
     // Into a colour table the source is blended in the table's colours: a
     // palette source in the entries nearest its colours, a true-colour one
     // in the entries a BitBlt gives it (nearest the centre of each colour's
-    // 5-5-5 cell), both measured.
+    // 5-5-5 cell) in 8 bpp and in the entries nearest its colours in 1 bpp,
+    // all measured.
     if (!mono && k.dst->bpp == 8)
         return PixelToColor(*k.dst, NearestCached(*k.dst, k.src->bpp <= 8 ? c : CellCentre555(c)));
+    if (!mono && k.dst->bpp == 1 && !IsMonoDdb(*k.dst)) return PixelToColor(*k.dst, NearestCached(*k.dst, c));
     // Into 16 bpp from any other format (a monochrome one in the DC's
     // colours) the source is converted to the destination's format first
     // and blended from there: 24, 32, the other 16-bpp layout and
