@@ -267,7 +267,8 @@ Region EllipseRim(const Box& b) { return FrameOf(EllipseCoverage(b.left, b.top, 
 // size and parity and radials anywhere).
 //   * The rim is walked counter-clockwise from its outermost pixel on the
 //     right, in the order of the pixels' directions from the exact centre of
-//     the box's pixels; along a run on an axis the inner pixels come first.
+//     the box's pixels; along a run on an axis (a flat tip) it goes out to
+//     the end and back, visiting the inner pixels twice.
 //   * Radials and pixels are compared by direction from the rounded-down
 //     centre, the pixels standing where the walk puts them: a box with an
 //     even number of columns puts the left half's pixels one column to the
@@ -309,6 +310,7 @@ ArcPath ArcVertices(const Box& b, POINT first, POINT second) {
         Vec walk;   // direction from the exact centre, doubled
         Vec place;  // direction of its place from the rounded centre
         POINT p;
+        bool wayOut = false;  // on the right's run, on the way out to its end
     };
     std::vector<RimPixel> rim;
     LONG rightmost = b.left;
@@ -336,6 +338,31 @@ ArcPath ArcVertices(const Box& b, POINT first, POINT second) {
         if (k != 0) return k > 0;
         return std::llabs(u.walk.x) + std::llabs(u.walk.y) < std::llabs(v.walk.x) + std::llabs(v.walk.y);
     });
+    // Where the rim runs along an axis (the tips of a flat ellipse) the walk
+    // goes out to the run's end and comes back, visiting its inner pixels
+    // twice, as a styled pen's walk does.  On the right the walk starts at
+    // the run's end: its way back comes first and its way out last.
+    {
+        std::size_t tail = rim.size();
+        while (tail > 1 && quarterTurns(rim[tail - 1]) == 4) --tail;
+        std::vector<RimPixel> walk{rim[0]};
+        for (std::size_t i = rim.size(); i-- > tail;) walk.push_back(rim[i]);
+        auto axisRay = [&](const RimPixel& q, const RimPixel& r) {
+            return (q.walk.x == 0 || q.walk.y == 0) && cross(q.walk, r.walk) == 0 && dot(q.walk, r.walk) > 0;
+        };
+        for (std::size_t i = 1; i < tail;) {
+            std::size_t j = i + 1;
+            while (j < tail && axisRay(rim[i], rim[j])) ++j;
+            for (std::size_t k = i; k < j; ++k) walk.push_back(rim[k]);
+            for (std::size_t k = j - 1; k-- > i;) walk.push_back(rim[k]);
+            i = j;
+        }
+        for (std::size_t i = tail; i < rim.size(); ++i) {
+            walk.push_back(rim[i]);
+            walk.back().wayOut = true;
+        }
+        rim = std::move(walk);
+    }
     const std::size_t n = rim.size();
 
     // The first pixel at or past a radial r.
@@ -360,8 +387,11 @@ ArcPath ArcVertices(const Box& b, POINT first, POINT second) {
             const __int128 k = (pu == 1 || pu == 2) ? cross(u.place, v.place) : 0;
             if (k > 0) best = i;
             if (k != 0) continue;
-            // One place (or both on the ray): the first in the walk.
-            if (!exactlyRight && cross(u.walk, v.walk) > 0) best = i;
+            // One place (or both on the ray): the first in the walk, coming
+            // from below on the right.
+            if (exactlyRight) continue;
+            const __int128 turn = cross(u.walk, v.walk);
+            if (turn > 0 || (turn == 0 && u.wayOut && !v.wayOut)) best = i;
         }
         return best;
     };
