@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         case 11: {
             const Box b = Shape(in);
-            Pie(dc, b.l, b.t, b.r, b.b, in.Int(), in.Int(), in.Int(), in.Int());
+            auto draw = in.Below(3) == 0 ? Pie : in.Below(2) == 0 ? Arc : Chord;
+            draw(dc, b.l, b.t, b.r, b.b, in.Int(), in.Int(), in.Int(), in.Int());
             break;
         }
         case 12:

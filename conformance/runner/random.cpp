@@ -12,7 +12,8 @@
 // right within one 1-bpp bitmap, elliptic regions of one rectangle's
 // pixels.  Pies are never flat: very flat pies have crashed Wine.  Half the
 // pies are the library's, radials through compass points of the box, and
-// half have their radials anywhere around it.
+// half have their radials anywhere around it; arcs and chords are made as
+// pies are.
 #include "runner.h"
 
 #include <algorithm>
@@ -820,8 +821,12 @@ private:
                     x2 = radials_.Percent(10) ? x1 : radials_.Range(r.left - reach, r.right + reach);
                     y2 = radials_.Percent(10) ? y1 : radials_.Range(r.top - reach, r.bottom + reach);
                 }
-                v << Pie(s.dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2);
-                what = Fmt("Pie%s,%d,%d,%d,%d", RectText(r).c_str(), x1, y1, x2, y2);
+                // Half of them pies, the rest the arc alone and the chord.
+                const int call = radials_.Below(4);
+                const char* name = call < 2 ? "Pie" : call == 2 ? "Arc" : "Chord";
+                auto draw = call < 2 ? Pie : call == 2 ? Arc : Chord;
+                v << draw(s.dc, r.left, r.top, r.right, r.bottom, x1, y1, x2, y2);
+                what = Fmt("%s%s,%d,%d,%d,%d", name, RectText(r).c_str(), x1, y1, x2, y2);
                 break;
             }
             case 4: {

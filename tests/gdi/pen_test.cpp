@@ -519,6 +519,71 @@ const Picture kPictures[] = {
         "........................",
         "........................",
     }},
+    {"arc-radials-dash", {
+        "................................",
+        "................................",
+        "............########............",
+        "........####........####........",
+        "......g#................#.......",
+        ".....g..........................",
+        "....g...........................",
+        "...g............................",
+        "...g............................",
+        "..g.............................",
+        "..#.............................",
+        "..#.............................",
+        "..#.............................",
+        "...#............................",
+        "...#............................",
+        "....#...........................",
+        ".....#..........................",
+        "................................",
+        "................................",
+        "................................",
+        "................................",
+        "................................",
+    }},
+    {"arc-wide-empty", {
+        "....................",
+        "....................",
+        "....................",
+        "....................",
+        "....................",
+        "....................",
+        ".###................",
+        "#####...............",
+        "#####...............",
+        "#####...............",
+        ".###................",
+        "....................",
+        "....................",
+        "....................",
+        "....................",
+        "....................",
+        "....................",
+    }},
+    {"chord-radials", {
+        "..........................",
+        "..........................",
+        ".........########.........",
+        ".......##aaaaaaaa#........",
+        ".....##aaaaaaaa##.........",
+        "....#aaaaaaaa##...........",
+        "...#aaaaaaa##.............",
+        "...#aaaaa##...............",
+        "..#aaaa##.................",
+        "..#aa##...................",
+        "..###.....................",
+        "..#.......................",
+        "..........................",
+        "..........................",
+        "..........................",
+        "..........................",
+        "..........................",
+        "..........................",
+        "..........................",
+        "..........................",
+    }},
 };
 
 // Pen styles as CreatePen takes them; -1 is the stock null pen.
@@ -588,6 +653,13 @@ const Draw kDraws[] = {
     {"pie-radials-centre-odd", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Pie(dc, 2, 2, 13, 11, 1, 1, 7, 6); }},
     {"pie-radials-empty-arc", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Pie(dc, 2, 2, 13, 11, 1, 0, 0, 1); }},
     {"pie-radials-inside6", PS_INSIDEFRAME, 6, OPAQUE, [](HDC dc) { return Pie(dc, 5, 4, 28, 26, 15, 4, 5, 14); }},
+    // The arc alone is an open polyline through the same rim pixels, the
+    // chord the polygon they make.  An empty arc draws nothing, but with a
+    // wide pen a dot where it starts on one of the box's axes.
+    {"arc-radials-dash", PS_DASH, 1, OPAQUE, [](HDC dc) { return Arc(dc, 2, 2, 30, 20, 27, 3, 4, 19); }},
+    {"arc-wide-empty", PS_SOLID, 5, OPAQUE,
+     [](HDC dc) { return Arc(dc, 2, 2, 17, 15, -6, 8, -6, 9) && Arc(dc, 2, 2, 16, 14, 9, 12, 10, 13); }},
+    {"chord-radials", PS_SOLID, 1, OPAQUE, [](HDC dc) { return Chord(dc, 2, 2, 24, 18, 20, 1, 1, 12); }},
 };
 
 std::vector<std::string> Render(const Draw& d, int w, int h, int bpp) {
@@ -654,8 +726,10 @@ TEST(ShapePens, ShapeCallsAreRecordedWithTheirCoordinates) {
     Ellipse(c.dc, 3, 4, 5, 6);
     Pie(c.dc, 1, 2, 10, 11, 5, 2, 1, 6);
     Polygon(c.dc, tri, 3);
+    Arc(c.dc, 2, 3, 11, 12, 6, 3, 2, 7);
+    Chord(c.dc, 3, 4, 12, 13, 7, 4, 3, 8);
     soft::SetRecorder(c.dc, nullptr);
-    ASSERT_EQ(rec.size(), 5u);
+    ASSERT_EQ(rec.size(), 7u);
     using K = soft::OpKind;
     const std::vector<std::pair<K, std::vector<std::pair<int, int>>>> want = {
         {K::Rectangle, {{1, 2}, {10, 11}}},
@@ -663,6 +737,8 @@ TEST(ShapePens, ShapeCallsAreRecordedWithTheirCoordinates) {
         {K::Ellipse, {{3, 4}, {5, 6}}},
         {K::Pie, {{1, 2}, {10, 11}, {5, 2}, {1, 6}}},
         {K::Polygon, {{1, 2}, {9, 3}, {4, 8}}},
+        {K::Arc, {{2, 3}, {11, 12}, {6, 3}, {2, 7}}},
+        {K::Chord, {{3, 4}, {12, 13}, {7, 4}, {3, 8}}},
     };
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(rec[i].kind, want[i].first) << i;
@@ -785,6 +861,8 @@ TEST(ShapePens, BadHandlesFailAndNullBrushesLeaveTheInside) {
     EXPECT_FALSE(Ellipse(nullptr, 0, 0, 4, 4));
     EXPECT_FALSE(RoundRect(nullptr, 0, 0, 4, 4, 2, 2));
     EXPECT_FALSE(Pie(nullptr, 0, 0, 4, 4, 0, 0, 4, 4));
+    EXPECT_FALSE(Arc(nullptr, 0, 0, 4, 4, 0, 0, 4, 4));
+    EXPECT_FALSE(Chord(nullptr, 0, 0, 4, 4, 0, 0, 4, 4));
     Canvas c;
     raster_test::MakeDib(c, 12, 12, 32);
     HBRUSH stray = CreateSolidBrush(0);

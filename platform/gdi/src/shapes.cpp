@@ -1,4 +1,4 @@
-// Rectangles, rounded rectangles, ellipses and pies.
+// Rectangles, rounded rectangles, ellipses, pies, arcs and chords.
 //
 // Each call turns its box into what the brush paints, what the pen paints
 // and, for a styled pen, its gaps, as banded regions, and fills them
@@ -23,7 +23,8 @@
 //     pulled apart to the box; corners two pixels or less across make it a
 //     rectangle.  Its styled pen starts where the upper right arc begins.
 //   * Pie is a polygon: the rim's pixels between the radials, then the
-//     centre (see ArcVertices).
+//     centre (see ArcVertices).  Chord is the polygon of those rim pixels
+//     alone, and Arc the open polyline through them in the pen.
 //   * PS_INSIDEFRAME pens wider than a pixel draw on the box shrunk by the
 //     pen's halves; other wide pens centre on the one-pixel outline.
 #include "raster.h"
@@ -282,8 +283,15 @@ Region EllipseRim(const Box& b) { return FrameOf(EllipseCoverage(b.left, b.top, 
 //     the right and the box has an odd number of rows.
 //   * An arc that comes back to its start is empty when the second radial
 //     turns less than half a turn from the first, and the whole rim
-//     otherwise (equal radials included).
-std::vector<POINT> ArcVertices(const Box& b, POINT first, POINT second) {
+//     otherwise (equal radials included).  An empty arc is its start alone.
+struct ArcPath {
+    std::vector<POINT> vertices;
+    // An empty arc that starts on a pixel on one of the box's axes, where
+    // the walk passes from one quarter to the next: a wide pen draws it as
+    // a dot.
+    bool emptyOnAxis = false;
+};
+ArcPath ArcVertices(const Box& b, POINT first, POINT second) {
     struct Vec {
         long long x, y;  // y pointing up: a positive cross product turns counter-clockwise
     };
@@ -313,7 +321,7 @@ std::vector<POINT> ArcVertices(const Box& b, POINT first, POINT second) {
                 rim.push_back({Vec{2ll * x - cx2, cy2 - 2ll * y}, Vec{px - cx, cy - py}, POINT{x, y}});
             }
     }
-    if (rim.empty()) return {};
+    if (rim.empty()) return ArcPath{};
     // The walk: by direction from the positive x axis, the pixels on it but
     // the outermost last; ties inner first.
     auto quarterTurns = [&](const RimPixel& q) {
@@ -363,16 +371,18 @@ std::vector<POINT> ArcVertices(const Box& b, POINT first, POINT second) {
     // Vertices start .. end: their count less one.
     std::size_t steps = (past + 2 * n - (endAtWalkStart ? 0 : 1) - start) % n;
     if (steps == 0 && cross(r1, r2) <= 0) steps = n;
-    std::vector<POINT> out;
-    out.reserve(steps + 2);
-    for (std::size_t i = 0; i <= steps; ++i) out.push_back(rim[(start + i) % n].p);
+    ArcPath out;
+    out.vertices.reserve(steps + 2);
+    for (std::size_t i = 0; i <= steps; ++i) out.vertices.push_back(rim[(start + i) % n].p);
+    const Vec at = rim[start].walk;
+    out.emptyOnAxis = steps == 0 && (at.x == 0 || at.y == 0);
     return out;
 }
 
 // A pie as a polygon: the arc's vertices, then the box's centre (rounded
 // down), so that a styled pen starts on the arc.
 std::vector<POINT> PieOutline(const Box& b, POINT first, POINT second) {
-    std::vector<POINT> out = ArcVertices(b, first, second);
+    std::vector<POINT> out = ArcVertices(b, first, second).vertices;
     auto floorHalf = [](long long sum) { return LONG(sum >= 0 ? sum / 2 : -((-sum + 1) / 2)); };
     out.push_back(POINT{floorHalf((long long)b.left + b.right), floorHalf((long long)b.top + b.bottom)});
     return out;
@@ -436,6 +446,55 @@ BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int ellipseWidt
     DrawCurve(
         *d, b, [&](const Box& in) { return RoundRectCoverage(in, ellipseWidth, ellipseHeight); },
         [&](const Box& in) { return int(std::min<long long>(std::llabs(ellipseHeight), in.bottom - in.top)); });
+    return TRUE;
+}
+
+BOOL Arc(HDC dc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
+    Dc* d = LookupDc(dc);
+    if (!d) return FALSE;
+    Record(*d, ShapeRecord(soft::OpKind::Arc, {POINT{left, top}, POINT{right, bottom}, POINT{xr1, yr1},
+                                                POINT{xr2, yr2}}));
+    if (TooLarge(left, top, right, bottom)) return FALSE;
+    const PenInfo pen = PenOf(*d);
+    if (pen.none) return TRUE;
+    ArcPath path =
+        ArcVertices(InsideFrame(pen, Upright(left, top, right, bottom)), POINT{xr1, yr1}, POINT{xr2, yr2});
+    std::vector<POINT>& arc = path.vertices;
+    if (arc.size() == 1 && path.emptyOnAxis && pen.width > 1) arc.push_back(arc[0]);  // the dot
+    if (arc.size() < 2) return TRUE;
+    // An open polyline through the vertices, as LineTo draws each piece.
+    ShapePixels s;
+    if (pen.width > 1) {
+        s.pen = WideStroke(arc, false, pen.width, &EffectiveClip(*d).Extents());
+    } else if (IsDashed(pen.style)) {
+        DashWalk walk(pen.style, 0, &EffectiveClip(*d).Extents());
+        for (std::size_t i = 0; i + 1 < arc.size(); ++i) walk.Line(arc[i], arc[i + 1]);
+        DashedPixels dashes = walk.Finish(d->state.bkMode == OPAQUE);
+        s.pen = std::move(dashes.on);
+        s.gaps = std::move(dashes.off);
+    } else {
+        std::vector<RECT> pixels;
+        for (std::size_t i = 0; i + 1 < arc.size(); ++i)
+            ForEachLinePixel(arc[i].x, arc[i].y, arc[i + 1].x, arc[i + 1].y,
+                             [&](POINT p) { pixels.push_back(RECT{p.x, p.y, p.x + 1, p.y + 1}); });
+        s.pen = Region::FromRects(pixels);
+    }
+    Paint(*d, s);
+    return TRUE;
+}
+
+BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xr1, int yr1, int xr2, int yr2) {
+    Dc* d = LookupDc(dc);
+    if (!d) return FALSE;
+    Record(*d, ShapeRecord(soft::OpKind::Chord, {POINT{left, top}, POINT{right, bottom}, POINT{xr1, yr1},
+                                                  POINT{xr2, yr2}}));
+    if (TooLarge(left, top, right, bottom)) return FALSE;
+    const PenInfo pen = PenOf(*d);
+    const Box b = InsideFrame(pen, Upright(left, top, right, bottom));
+    ArcPath path = ArcVertices(b, POINT{xr1, yr1}, POINT{xr2, yr2});
+    std::vector<POINT>& chord = path.vertices;
+    if (chord.size() == 1 && path.emptyOnAxis && !pen.none && pen.width > 1) chord.push_back(chord[0]);  // as Arc's
+    if (chord.size() >= 2) DrawPolygon(*d, chord.data(), int(chord.size()));
     return TRUE;
 }
 

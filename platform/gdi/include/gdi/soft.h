@@ -46,7 +46,7 @@ void LimitVectorWidth(int bits);
 // One drawing operation as the recorder sees it.
 enum class OpKind {
     BitBlt, PatBlt, StretchBlt, ScrollDC, SetPixel, AlphaBlend,
-    Rectangle, RoundRect, Ellipse, Pie, Polygon,  // points: the call's coordinates, as pairs, in order
+    Rectangle, RoundRect, Ellipse, Pie, Polygon, Arc, Chord,  // points: the call's coordinates, as pairs, in order
     ExtTextOut, DrawText,                          // text, options (ExtTextOut) or format (DrawText)
 };
 struct RecordedOp {
@@ -59,7 +59,7 @@ struct RecordedOp {
     int dx, dy;                // ScrollDC offsets
     COLORREF color;            // SetPixel colour
     BLENDFUNCTION blend;       // AlphaBlend (srcWidth, srcHeight as for StretchBlt)
-    std::vector<POINT> points; // shapes: Rectangle (l, t), (r, b); RoundRect adds (w, h); Pie adds both radials
+    std::vector<POINT> points; // shapes: Rectangle (l, t), (r, b); RoundRect adds (w, h); Pie, Arc, Chord add both radials
     std::u16string text;       // ExtTextOut / DrawText
     UINT options;              // ExtTextOut options, DrawText format
 };

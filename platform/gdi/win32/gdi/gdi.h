@@ -173,6 +173,8 @@ using ::Rectangle;
 using ::RoundRect;
 using ::Ellipse;
 using ::Pie;
+using ::Arc;
+using ::Chord;
 
 // ---- fonts and text --------------------------------------------------------
 using ::LOGFONTW;
