@@ -15,7 +15,9 @@
 //
 // --families adds the first code of every family of the catalogue at its
 // family's grain, so that "no frame above 40 ms for any code" is measured
-// over every routine; --code CODE[:GRAIN] runs that one alone.  --plugin
+// over every routine; --rows adds the first and the last listed code of
+// every dispatch row instead (about a hundred); --code CODE[:GRAIN] runs
+// that one alone.  --plugin
 // PATH loads another build of the plugin (a before-and-after comparison).
 extern "C" {
 #include <frei0r.h>
@@ -120,7 +122,7 @@ Figures RunOnce(const Api& api, const Case& c, const std::vector<std::uint32_t>&
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool allCores = false, families = false;
+    bool allCores = false, families = false, rows = false;
     int repetitions = 3;
     std::string only;
     const char* plugin = DUVIVU_FREI0R_PLUGIN;
@@ -129,6 +131,8 @@ int main(int argc, char** argv) {
             allCores = true;
         } else if (std::strcmp(argv[i], "--families") == 0) {
             families = true;
+        } else if (std::strcmp(argv[i], "--rows") == 0) {
+            rows = true;
         } else if (std::strcmp(argv[i], "--repetitions") == 0 && i + 1 < argc) {
             repetitions = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--code") == 0 && i + 1 < argc) {
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--plugin") == 0 && i + 1 < argc) {
             plugin = argv[++i];
         } else {
-            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N] [--families] [--code CODE[:GRAIN]] [--plugin PATH]\n",
+            std::fprintf(stderr, "usage: %s [--all-cores] [--repetitions N] [--families | --rows] [--code CODE[:GRAIN]] [--plugin PATH]\n",
                          argv[0]);
             return 2;
         }
@@ -168,11 +172,15 @@ int main(int argc, char** argv) {
         {"dissolve grain 8", "12005", "8", false}, {"push", "5000", "0", true},
         {"peel", "19000", "0", true},          {"fade", "24000", "0", false},
     };
-    if (families) {
+    if (families || rows) {
         for (int i = 0; i < DuvCatalogueSize(); ++i) {
             const DuvEffectInfo* e = DuvCatalogueAt(i);
-            if (e->plain || (i > 0 && DuvCatalogueAt(i - 1)->family == e->family)) continue;
-            cases.push_back({e->family->name, std::to_string(e->code), "0", false});
+            const DuvEffectInfo* before = i > 0 ? DuvCatalogueAt(i - 1) : nullptr;
+            const DuvEffectInfo* after = i + 1 < DuvCatalogueSize() ? DuvCatalogueAt(i + 1) : nullptr;
+            if (e->plain) continue;
+            const bool familyFirst = !before || before->family != e->family;
+            const bool rowEnd = !before || before->rowFirst != e->rowFirst || !after || after->rowFirst != e->rowFirst;
+            if (rows ? rowEnd : familyFirst) cases.push_back({e->family->name, std::to_string(e->code), "0", false});
         }
     }
     if (!only.empty()) {
