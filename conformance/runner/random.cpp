@@ -779,7 +779,18 @@ private:
             case 1: {
                 const RECT r = SolidBox(s, 6);
                 int w = rng_.Range(0, 30);
-                const int h = rng_.Range(0, 30);
+                int h = rng_.Range(0, 30);
+                // Corners no more than 21 pixels across and more than half
+                // again as long are kept to one and a half times their width,
+                // as the ellipses' boxes are: under Wine such a corner's
+                // pixels depend on what the process drew before (seed 3472's
+                // round rectangle, a 7 x 26 corner inside a PS_INSIDEFRAME pen
+                // nine wide, came out one way alone and another after seed
+                // 3387, before this rule).
+                const int cw = std::min<int>(w, std::abs(r.right - r.left));
+                const int ch = std::min<int>(h, std::abs(r.bottom - r.top));
+                const int narrow = std::min(cw, ch), limit = narrow * 3 / 2;
+                if (narrow > 0 && narrow <= 21 && std::max(cw, ch) > limit) (cw > ch ? w : h) = limit;
                 // Wine's brush leaks past the pen's outline for corners 3, 4
                 // and 6 pixels across (conformance/probes/round_rect_corner.cpp):
                 // such corners are made 5 across.
