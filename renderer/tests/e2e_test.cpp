@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,8 +17,6 @@
 #include <map>
 #include <set>
 #include <thread>
-
-extern char** environ;
 
 namespace duvivu::test {
 namespace {
@@ -558,23 +553,17 @@ TEST_F(RendererTool, InterruptLeavesNothing) {
 
 // The same while encoder threads are at work on a WebP or a GIF.
 TEST_F(RendererTool, InterruptStopsTheEncoders) {
+    constexpr auto kBusy = std::chrono::milliseconds(400);
     for (const char* name : {"a.webp", "a.gif"}) {
         SCOPED_TRACE(name);
         const std::string outDir = dir / (std::string("out-") + name);
         fs::create_directory(outDir);
-        std::vector<std::string> all = {DUVIVU_EXE, "render", "-q", "--size", "640x360", "--fps", "60",
-                                        "--duration", "60", "-o", outDir + "/" + name};
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        kill(pid, SIGINT);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 130);
+        // Interrupted 400 ms in, with the encoders busy.
+        const auto start = std::chrono::steady_clock::now();
+        const int status = InterruptTool({"render", "-q", "--size", "640x360", "--fps", "60", "--duration", "60",
+                                          "-o", outDir + "/" + name},
+                                         [&] { return std::chrono::steady_clock::now() - start >= kBusy; });
+        EXPECT_EQ(status, 130);
         EXPECT_TRUE(fs::is_empty(outDir));
     }
 }

@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
 
 namespace duvivu::test {
 namespace {
@@ -142,21 +139,18 @@ TEST(Faults, PicturesBeyondMaxPixelsAreRefusedWithTheirSize) {
 TEST(Faults, SignalsEndTheLongestPausesAtOnce) {
     for (int sig : {SIGINT, SIGTERM}) {
         TempDir dir;
-        std::vector<std::string> all = {DUVIVU_EXE, "render", "-q",  "--size", "320x240", "--delay",
-                                        "60000",    "--effect", "2000", "-o", dir / "a.mp4"};
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        const auto sent = std::chrono::steady_clock::now();
-        kill(pid, sig);
-        int status = 0;
-        waitpid(pid, &status, 0);
+        // Signalled 400 ms in, well inside the first minute-long pause.
+        const auto start = std::chrono::steady_clock::now();
+        auto sent = start;
+        const int status = InterruptTool({"render", "-q", "--size", "320x240", "--delay", "60000", "--effect", "2000",
+                                          "-o", dir / "a.mp4"},
+                                         [&] {
+                                             sent = std::chrono::steady_clock::now();
+                                             return sent - start >= std::chrono::milliseconds(400);
+                                         },
+                                         sig);
         EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(3)) << sig;
-        ASSERT_TRUE(WIFEXITED(status)) << sig;
-        EXPECT_EQ(WEXITSTATUS(status), 130) << sig;
+        EXPECT_EQ(status, 130) << sig;
         EXPECT_TRUE(dir.List().empty()) << sig;
     }
 }

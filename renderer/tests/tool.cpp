@@ -92,7 +92,7 @@ int InterruptTool(const std::vector<std::string>& args, const std::function<bool
     }
     kill(pid, sig);
     waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 TempDir::TempDir() {

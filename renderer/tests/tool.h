@@ -27,8 +27,9 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 
 // Starts duvivu with args (no shell, the test's own output), waits until
 // `ready()` holds, sends `sig` and waits for the tool to end.  Its exit
-// status, 128 + signal if a signal ended it, or -1 if it could not start or
-// ended before it was ready.
+// status; minus the signal if a signal ended it (so 130 is the tool's own
+// exit, never a death by SIGINT); or -1 if it could not start or ended before
+// it was ready.
 int InterruptTool(const std::vector<std::string>& args, const std::function<bool()>& ready, int sig = SIGINT);
 
 // A fresh directory, removed with everything in it at the end.
