@@ -27,6 +27,17 @@ namespace duvivu::test {
 namespace fs = std::filesystem;
 
 namespace {
+// program and its arguments as posix_spawn takes them; `all` keeps the strings.
+std::vector<char*> Argv(std::vector<std::string>& all, const std::string& program,
+                        const std::vector<std::string>& args) {
+    all = {program};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    return argv;
+}
+
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -47,11 +58,8 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outFd, 1);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    std::vector<std::string> all = {program};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> all;
+    std::vector<char*> argv = Argv(all, program, args);
     pid_t pid = -1;
     const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -78,11 +86,8 @@ RunResult RunTool(const std::vector<std::string>& args, const std::string& stdou
 }
 
 int InterruptTool(const std::vector<std::string>& args, const std::function<bool()>& ready, int sig) {
-    std::vector<std::string> all = {DUVIVU_EXE};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> all;
+    std::vector<char*> argv = Argv(all, DUVIVU_EXE, args);
     pid_t pid = -1;
     if (posix_spawn(&pid, DUVIVU_EXE, nullptr, nullptr, argv.data(), environ) != 0) return -1;
     int status = 0;
